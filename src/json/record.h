@@ -1,0 +1,100 @@
+#pragma once
+
+#include "json/values.h"
+#include "json/writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vc::jsonio {
+
+// Why a record could not be read; names what was expected ("struct Settings").
+struct ReadError {
+    std::string expected;
+};
+
+// One member of a record: its key, an optional second name that is accepted when reading, and how the value is
+// read and written. Records list their fields in declared order, which is both the written key order and the
+// element order of the array form.
+template <class Record>
+struct Field {
+    std::string_view key;
+    bool (*read)(Record&, const nlohmann::json&);
+    void (*write)(JsonWriter&, const Record&);
+    std::string_view alias = {};
+};
+
+template <auto Member>
+struct MemberOf;
+template <class Record, class Value, Value Record::*Member>
+struct MemberOf<Member> {
+    using record = Record;
+};
+
+// A field bound to a data member; the member's type picks its read_value and write_value overloads.
+template <auto Member>
+constexpr Field<typename MemberOf<Member>::record> field(std::string_view key, std::string_view alias = {}) {
+    using Record = typename MemberOf<Member>::record;
+    return Field<Record>{
+        key,
+        [](Record& r, const nlohmann::json& j) { return read_value(j, r.*Member); },
+        [](JsonWriter& w, const Record& r) { write_value(w, r.*Member); },
+        alias,
+    };
+}
+
+enum class MissingKeys { take_defaults, fail };
+
+// Reads a record from an object (members by exact key, unknown keys skipped, key and alias together fail) or from
+// an array of the values in declared order (more elements than fields fail). Missing fields keep the value they
+// have in `defaults`, or fail the read when `missing` says so. Any field that cannot be read fails the record.
+template <class Record>
+std::expected<Record, ReadError> read_record(const nlohmann::json& j, Record defaults,
+                                             std::span<const Field<Record>> fields, std::string_view what,
+                                             MissingKeys missing = MissingKeys::take_defaults) {
+    const auto fail = [&] { return std::unexpected(ReadError{std::string(what)}); };
+    if (j.is_object()) {
+        for (const auto& f : fields) {
+            auto it = j.find(f.key);
+            if (!f.alias.empty()) {
+                const auto alias_it = j.find(f.alias);
+                if (alias_it != j.end()) {
+                    if (it != j.end()) return fail();
+                    it = alias_it;
+                }
+            }
+            if (it == j.end()) {
+                if (missing == MissingKeys::fail) return fail();
+                continue;
+            }
+            if (!f.read(defaults, *it)) return fail();
+        }
+        return defaults;
+    }
+    if (j.is_array()) {
+        if (j.size() > fields.size()) return fail();
+        if (missing == MissingKeys::fail && j.size() < fields.size()) return fail();
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!fields[i].read(defaults, j[i])) return fail();
+        }
+        return defaults;
+    }
+    return fail();
+}
+
+// Writes a record as an object with its fields in declared order.
+template <class Record>
+void write_record(JsonWriter& w, const Record& r, std::span<const Field<Record>> fields) {
+    w.begin_object();
+    for (const auto& f : fields) {
+        w.key(f.key);
+        f.write(w, r);
+    }
+    w.end_object();
+}
+
+}  // namespace vc::jsonio

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Files, environment and folders of the operating system.
+namespace vc::platform {
+
+// An operating-system error: what was attempted and the system's own code.
+struct IoError {
+    std::string operation;
+    int code = 0;
+};
+
+// Paths are held as std::filesystem::path; text crossing into them is UTF-8 on every target.
+std::filesystem::path path_from_utf8(std::string_view utf8);
+std::string path_to_utf8(const std::filesystem::path& path);
+
+// The value of an environment variable as UTF-8; nothing when it is unset or empty.
+std::optional<std::string> env_var(std::string_view name);
+
+// The folder for per-user roaming application data: %APPDATA% when set; elsewhere than Windows the XDG config
+// folder; "." when no such folder can be named.
+std::filesystem::path roaming_app_data_dir();
+
+// Reads a whole file as bytes.
+std::expected<std::string, IoError> read_file(const std::filesystem::path& path);
+
+// Creates or truncates the file, writes the bytes and flushes them to the disk before returning.
+std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes);
+
+// Renames `from` over `to`, replacing `to` when it exists.
+std::expected<void, IoError> replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Creates a folder with all its missing ancestors; an existing folder is fine.
+std::expected<void, IoError> create_folders(const std::filesystem::path& path);
+
+}  // namespace vc::platform

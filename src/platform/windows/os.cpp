@@ -1,0 +1,87 @@
+#include "platform/os.h"
+
+#include "platform/windows/wide.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace vc::platform {
+namespace {
+
+std::unexpected<IoError> last_error(const char* operation) {
+    return std::unexpected(IoError{operation, static_cast<int>(GetLastError())});
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (valid()) CloseHandle(h_);
+    }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
+    HANDLE release() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
+
+private:
+    HANDLE h_;
+};
+
+}  // namespace
+
+std::optional<std::string> env_var(std::string_view name) {
+    const std::wstring wname = win::widen(name);
+    const DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    if (size <= 1) return std::nullopt;
+    std::wstring value(size, L'\0');
+    const DWORD written = GetEnvironmentVariableW(wname.c_str(), value.data(), size);
+    if (written == 0 || written >= size) return std::nullopt;
+    value.resize(written);
+    return win::narrow(value);
+}
+
+std::filesystem::path roaming_app_data_dir() {
+    if (auto appdata = env_var("APPDATA")) return path_from_utf8(*appdata);
+    return ".";
+}
+
+std::expected<std::string, IoError> read_file(const std::filesystem::path& path) {
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return last_error("open");
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), buf, sizeof buf, &n, nullptr)) return last_error("read");
+        if (n == 0) break;
+        bytes.append(buf, n);
+    }
+    return bytes;
+}
+
+std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
+    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return last_error("open");
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD n = 0;
+        if (!WriteFile(file.get(), bytes.data(), chunk, &n, nullptr)) return last_error("write");
+        bytes.remove_prefix(n);
+    }
+    if (!FlushFileBuffers(file.get())) return last_error("flush");
+    if (!CloseHandle(file.release())) return last_error("close");
+    return {};
+}
+
+std::expected<void, IoError> replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return last_error("rename");
+    }
+    return {};
+}
+
+}  // namespace vc::platform

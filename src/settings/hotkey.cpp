@@ -1,0 +1,56 @@
+#include "settings/hotkey.h"
+
+#include <array>
+
+namespace vc::settings {
+namespace {
+
+const std::array<jsonio::Field<Hotkey>, 5> kFields{
+    jsonio::field<&Hotkey::ctrl>("ctrl"), jsonio::field<&Hotkey::shift>("shift"),
+    jsonio::field<&Hotkey::alt>("alt"),   jsonio::field<&Hotkey::win>("win"),
+    jsonio::field<&Hotkey::key>("key"),
+};
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string hotkey_label(const Hotkey& hotkey, bool german) {
+    const std::array<std::pair<bool, const char*>, 4> modifiers{{
+        {hotkey.ctrl, german ? "Strg" : "Ctrl"},
+        {hotkey.shift, german ? "Umschalt" : "Shift"},
+        {hotkey.alt, "Alt"},
+        {hotkey.win, "Win"},
+    }};
+    std::string label;
+    for (const auto& [on, name] : modifiers) {
+        if (!on) continue;
+        label += name;
+        label += '+';
+    }
+    return label + hotkey.key;
+}
+
+bool same_hotkey(const Hotkey& a, const Hotkey& b) {
+    if (a.ctrl != b.ctrl || a.shift != b.shift || a.alt != b.alt || a.win != b.win) return false;
+    if (a.key.size() != b.key.size()) return false;
+    for (std::size_t i = 0; i < a.key.size(); ++i) {
+        if (ascii_lower(a.key[i]) != ascii_lower(b.key[i])) return false;
+    }
+    return true;
+}
+
+std::expected<Hotkey, jsonio::ReadError> hotkey_from_json(const nlohmann::json& j) {
+    return jsonio::read_record<Hotkey>(j, Hotkey{}, kFields, "struct Hotkey");
+}
+
+bool read_value(const nlohmann::json& j, Hotkey& out) {
+    auto hotkey = hotkey_from_json(j);
+    if (!hotkey) return false;
+    out = std::move(*hotkey);
+    return true;
+}
+
+void write_value(jsonio::JsonWriter& w, const Hotkey& hotkey) { jsonio::write_record<Hotkey>(w, hotkey, kFields); }
+
+}  // namespace vc::settings
