@@ -19,7 +19,7 @@ Settings salvage(const nlohmann::json& doc) {
             const auto slot = merged.find(key);
             if (slot == merged.end()) continue;
             nlohmann::json previous = std::exchange(*slot, value);
-            if (!settings_from_json(merged)) merged[key] = std::move(previous);
+            if (!settings_from_json(merged)) *slot = std::move(previous);
         }
     }
     auto salvaged = settings_from_json(merged);

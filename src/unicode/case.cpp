@@ -60,9 +60,9 @@ void append_mapped(std::string& out, std::string_view unit, char32_t cp, std::sp
     }
 }
 
-}  // namespace
-
-std::string to_lower(std::string_view s) {
+// Walks s once: ASCII through `ascii`, every other unit through `other(out, unit, cp, start, end)`.
+template <class AsciiMap, class OtherMap>
+std::string convert(std::string_view s, AsciiMap ascii, OtherMap other) {
     std::string out;
     out.reserve(s.size());
     std::size_t pos = 0;
@@ -70,37 +70,37 @@ std::string to_lower(std::string_view s) {
         const char byte = s[pos];
         // ASCII case is A-Z/a-z alone (the table generator checks this), and most chat text is ASCII.
         if (static_cast<unsigned char>(byte) < 0x80) {
-            out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : byte);
+            out.push_back(ascii(byte));
             ++pos;
             continue;
         }
         const std::size_t start = pos;
         const char32_t cp = decode_next(s, pos);
-        if (cp == kCapitalSigma) {
-            append_utf8(out, is_final_sigma(s, start, pos) ? kFinalSigma : kSmallSigma);
-        } else {
-            append_mapped(out, s.substr(start, pos - start), cp, tables::lower_runs, tables::lower_full);
-        }
+        other(out, s.substr(start, pos - start), cp, start, pos);
     }
     return out;
 }
 
+}  // namespace
+
+std::string to_lower(std::string_view s) {
+    return convert(
+        s, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; },
+        [s](std::string& out, std::string_view unit, char32_t cp, std::size_t start, std::size_t end) {
+            if (cp == kCapitalSigma) {
+                append_utf8(out, is_final_sigma(s, start, end) ? kFinalSigma : kSmallSigma);
+            } else {
+                append_mapped(out, unit, cp, tables::lower_runs, tables::lower_full);
+            }
+        });
+}
+
 std::string to_upper(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        const char byte = s[pos];
-        if (static_cast<unsigned char>(byte) < 0x80) {
-            out.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte);
-            ++pos;
-            continue;
-        }
-        const std::size_t start = pos;
-        const char32_t cp = decode_next(s, pos);
-        append_mapped(out, s.substr(start, pos - start), cp, tables::upper_runs, tables::upper_full);
-    }
-    return out;
+    return convert(
+        s, [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; },
+        [](std::string& out, std::string_view unit, char32_t cp, std::size_t, std::size_t) {
+            append_mapped(out, unit, cp, tables::upper_runs, tables::upper_full);
+        });
 }
 
 }  // namespace vc::unicode
