@@ -1,7 +1,41 @@
-#include "settings/settings.h"
+#include "app/app_main.h"
+#include "app/launch_options.h"
+#include "app/pending.h"
+#include "icon/icon.h"
+#include "platform/os.h"
+#include "platform/shell.h"
+#include "platform/single_instance.h"
 
-int main() {
-    const vc::settings::Settings settings = vc::settings::Settings::load(vc::settings::settings_path());
-    (void)settings;
-    return 0;
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> command_line(int argc, char** argv) {
+    if (auto line = vc::platform::windows_command_line()) return vc::app::split_windows_command_line(*line);
+    return vc::app::arguments_from_argv(argc, argv);
+}
+
+vc::platform::WindowConfig window_config(vc::app::RunMode mode) {
+    vc::platform::WindowConfig config;
+    for (const std::uint32_t edge : {16u, 32u, 64u}) config.icons.push_back({edge, vc::icon::icon_rgba(edge)});
+    // A test window must never take the focus from whatever the user is doing.
+    config.focus_on_show = !vc::app::is_test_mode(mode);
+    return config;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vc;
+    const app::LaunchOptions options = app::parse_command_line(command_line(argc, argv));
+    const app::RunMode mode = app::run_mode_for(options);
+    if (mode == app::RunMode::Normal) {
+        if (platform::claim_single_instance("VESKORAChatSingleInstance") == platform::InstanceClaim::AlreadyRunning) {
+            return 0;
+        }
+        app::install_crash_hook();
+    }
+    const auto shell = platform::run_shell(window_config(mode), app::AppMain(options, mode));
+    return shell ? 0 : 1;
 }

@@ -26,6 +26,10 @@ std::optional<std::string> env_var(std::string_view name);
 // folder; "." when no such folder can be named.
 std::filesystem::path roaming_app_data_dir();
 
+// The process's command line as Windows keeps it (one UTF-16 string); nothing elsewhere, where main's argument
+// vector is the command line.
+std::optional<std::u16string> windows_command_line();
+
 // Reads a whole file as bytes.
 std::expected<std::string, IoError> read_file(const std::filesystem::path& path);
 

@@ -130,4 +130,12 @@ std::size_t prefix_bytes(std::string_view s, std::size_t max_code_points) {
     return pos;
 }
 
+std::string to_valid_utf8(std::string_view s) {
+    if (is_valid_utf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (std::size_t pos = 0; pos < s.size();) append_utf8(out, decode_next(s, pos));
+    return out;
+}
+
 }  // namespace vc::unicode

@@ -29,4 +29,7 @@ void append_utf8(std::string& out, char32_t cp);
 // The byte length of the first max_code_points units of s (all of s when it has fewer).
 std::size_t prefix_bytes(std::string_view s, std::size_t max_code_points);
 
+// s with each unit that is not well-formed replaced by U+FFFD; well-formed text comes back unchanged.
+std::string to_valid_utf8(std::string_view s);
+
 }  // namespace vc::unicode

@@ -37,6 +37,8 @@ std::optional<std::string> env_var(std::string_view name) {
     return std::string(value);
 }
 
+std::optional<std::u16string> windows_command_line() { return std::nullopt; }
+
 std::filesystem::path roaming_app_data_dir() {
     if (auto appdata = env_var("APPDATA")) return path_from_utf8(*appdata);
     if (auto config = env_var("XDG_CONFIG_HOME")) return path_from_utf8(*config);

@@ -43,6 +43,13 @@ std::optional<std::string> env_var(std::string_view name) {
     return win::narrow(value);
 }
 
+std::optional<std::u16string> windows_command_line() {
+    const wchar_t* line = GetCommandLineW();
+    if (line == nullptr) return std::nullopt;
+    const std::wstring_view view(line);
+    return std::u16string(view.begin(), view.end());
+}
+
 std::filesystem::path roaming_app_data_dir() {
     if (auto appdata = env_var("APPDATA")) return path_from_utf8(*appdata);
     return ".";

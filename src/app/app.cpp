@@ -1,0 +1,15 @@
+#include "app/app.h"
+
+#include "app/autosave.h"
+
+namespace vc::app {
+
+void mark_settings_changed(App& app) { mark_dirty(app.settings_dirty, app.dirty_since, app.frame_time); }
+
+std::expected<void, platform::IoError> save_settings_if_path(App& app) {
+    app.settings_dirty = false;
+    if (!app.settings_path) return {};
+    return app.settings.save(*app.settings_path);
+}
+
+}  // namespace vc::app

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/launch_options.h"
+#include "platform/canvas.h"
+#include "platform/shell.h"
+#include "settings/settings.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+// The application state: owned by the UI thread, never shared with a worker.
+namespace vc::app {
+
+// The notification-area icon's state; NoMainWindow turns off every call that needs the main window.
+enum class TrayState : std::uint8_t { NotAdded = 0, NoMainWindow = 2 };
+
+struct App {
+    RunMode run_mode = RunMode::Normal;
+
+    // Settings and their saving.
+    settings::Settings settings;
+    std::optional<std::filesystem::path> settings_path;  // absent in the test modes: nothing is ever saved
+    bool settings_dirty = false;
+    double dirty_since = 0.0;
+    bool settings_existed = false;
+
+    // Window.
+    std::optional<platform::NativeWindow> hwnd;  // the main window; absent when none was found
+    TrayState tray_state = TrayState::NotAdded;
+    bool shown = true;
+    bool topmost_applied = false;
+    bool settings_hotkey_ok = false;
+    bool history_hotkey_ok = false;
+    std::optional<platform::MaterialId> material;
+
+    // Timers and clocks, frame-clock seconds.
+    double frame_time = 0.0;
+    double next_update_check = 0.0;
+    double last_topmost_check = 0.0;
+    double history_time = 0.0;
+    double next_timed_event = std::numeric_limits<double>::infinity();
+    std::uint64_t layout_generation = 1;
+    float scale = 1.0f;
+    std::uint64_t images_in_flight = 0;
+
+    // Mode flags.
+    bool panel_open = false;
+    bool overlay_active = false;
+    bool hovered = false;
+    bool animating = false;
+    bool quit_requested = false;
+};
+
+// The settings-changed mark: the autosave runs 0.8 s after the first change that is not saved yet.
+void mark_settings_changed(App& app);
+
+// Clears the mark and saves when the run has a settings file; success when there is none.
+std::expected<void, platform::IoError> save_settings_if_path(App& app);
+
+}  // namespace vc::app

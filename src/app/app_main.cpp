@@ -1,0 +1,44 @@
+#include "app/app_main.h"
+
+#include "app/frame.h"
+#include "app/lifecycle.h"
+#include "app/pending.h"
+#include "app/screenshot.h"
+#include "app/startup.h"
+
+#include <thread>
+
+namespace vc::app {
+
+void AppMain::operator()(platform::Shell& shell) {
+    if (!app_) {
+        app_.emplace(start_app(options_, mode_, shell));
+        if (mode_ == RunMode::SelfTest) {
+            // The scripted self-test does not exist yet; a run that cannot test must not report success.
+            shutdown(*app_, shell);
+            end_process(1);
+        }
+        if (mode_ == RunMode::Screenshot) prepare_screenshot(*app_, options_);
+    } else if (last_hint_.count() > 0) {
+        std::this_thread::sleep_for(last_hint_);
+    }
+    run_frame(shell);
+}
+
+void AppMain::run_frame(platform::Shell& shell) {
+    App& app = *app_;
+    last_hint_ = frame(app, shell);
+    ++frames_;
+    if (frames_ >= kScreenshotFrame && options_.screenshot_path) {
+        const bool written = save_screenshot(shell.canvas(), platform::path_from_utf8(*options_.screenshot_path));
+        shutdown(app, shell);
+        end_process(written ? 0 : 1);
+    }
+    if (app.quit_requested) {
+        install_update_on_exit(app);
+        shutdown(app, shell);
+        end_process(0);
+    }
+}
+
+}  // namespace vc::app

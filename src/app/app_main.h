@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/app.h"
+#include "app/launch_options.h"
+#include "app/wait_hint.h"
+#include "platform/shell.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace vc::app {
+
+// The program's body inside the shell: the start-up on the first call, then one frame per call with the previous
+// frame's wait hint slept first. Ends the process itself (quit, written screenshot).
+class AppMain {
+public:
+    AppMain(LaunchOptions options, RunMode mode) : options_(std::move(options)), mode_(mode) {}
+
+    void operator()(platform::Shell& shell);
+
+    // The screenshot is taken after this many frames, once everything has settled.
+    static constexpr std::uint32_t kScreenshotFrame = 120;
+
+private:
+    void run_frame(platform::Shell& shell);
+
+    LaunchOptions options_;
+    RunMode mode_;
+    std::optional<App> app_;
+    WaitHint last_hint_{0};
+    std::uint32_t frames_ = 0;
+};
+
+}  // namespace vc::app

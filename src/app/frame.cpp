@@ -1,0 +1,102 @@
+#include "app/frame.h"
+
+#include "app/autosave.h"
+#include "app/pending.h"
+#include "win/command_queue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vc::app {
+namespace {
+
+void update_clock_and_scale(App& app, const platform::Shell& shell) {
+    app.frame_time = shell.time();
+    const float s = std::max(shell.display_scale(), 0.5f);
+    if (std::fabs(s - app.scale) > kScaleChangeThreshold) {
+        app.scale = s;
+        ++app.layout_generation;
+    }
+}
+
+void show_hidden_window(App& app, platform::Shell& shell) {
+    shell.show();
+    app.shown = true;
+    if (app.topmost_applied) shell.set_floating(true);
+}
+
+bool main_window_hidden(const App& app) { return app.hwnd && !app.shown; }
+
+void tray_click(App& app, platform::Shell& shell) {
+    if (main_window_hidden(app)) {
+        show_hidden_window(app, shell);
+    } else if (app.panel_open && !app.overlay_active) {
+        close_panel(app);
+        (void)save_settings_if_path(app);  // an error keeps the settings in memory; the next change retries
+    } else {
+        open_panel(app);
+    }
+}
+
+void run_command(App& app, platform::Shell& shell, win::AppCommand command) {
+    using win::AppCommand;
+    switch (command) {
+    case AppCommand::SettingsHotkey:
+    case AppCommand::TraySettings: open_panel(app); break;
+    case AppCommand::HistoryHotkey:
+        if (app.overlay_active) app.history_time = app.frame_time;
+        break;
+    case AppCommand::TrayClick: tray_click(app, shell); break;
+    case AppCommand::TrayOverlayToggle:
+        if (app.overlay_active) {
+            open_panel(app);
+        } else {
+            apply_connections(app);
+        }
+        break;
+    case AppCommand::TraySupport: open_support_page(app, true); break;
+    case AppCommand::TrayDonate: open_support_page(app, false); break;
+    case AppCommand::TrayQuit: app.quit_requested = true; break;
+    }
+}
+
+WaitHint frame_wait_hint(const App& app, const platform::Shell& shell) {
+    WaitInputs in;
+    in.test_mode = is_test_mode(app.run_mode);
+    in.has_main_window = app.hwnd.has_value();
+    in.shown = app.shown;
+    in.overlay_active = app.overlay_active;
+    in.animating = app.animating;
+    in.images_in_flight = app.images_in_flight;
+    in.hovered = app.hovered;
+    in.panel_open = app.panel_open;
+    in.next_timed_event = app.next_timed_event;
+    in.now = shell.time();
+    return wait_hint(in);
+}
+
+}  // namespace
+
+WaitHint frame(App& app, platform::Shell& shell) {
+    const bool normal = !is_test_mode(app.run_mode);
+    update_clock_and_scale(app, shell);
+    for (const win::AppCommand command : win::take_commands()) run_command(app, shell, command);
+    drain_worker_results(app);
+    if (normal) {
+        timed_update_check(app);
+        if (app.settings.always_on_top) topmost_guard(app);
+        if (shell.close_requested()) app.quit_requested = true;
+    }
+    handle_input(app, shell);
+
+    platform::Canvas& canvas = shell.canvas();
+    canvas.clear(platform::Color{0, 0, 0, 0});
+    if (app.material) canvas.use_material(app.material);
+    draw_content(app, shell);
+    canvas.use_material(std::nullopt);
+
+    if (autosave_due(app.settings_dirty, app.dirty_since, app.frame_time)) (void)save_settings_if_path(app);
+    return frame_wait_hint(app, shell);
+}
+
+}  // namespace vc::app

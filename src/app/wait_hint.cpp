@@ -1,0 +1,31 @@
+#include "app/wait_hint.h"
+
+namespace vc::app {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Seconds until the next timed event, within [0, 0.1]; NaN counts as due now.
+WaitHint until_next_event(double next, double now) {
+    const double remaining = next - now;
+    if (!(remaining > 0.0)) return WaitHint::zero();
+    if (remaining >= 0.1) return 100ms;
+    return std::chrono::round<WaitHint>(std::chrono::duration<double>(remaining));
+}
+
+}  // namespace
+
+WaitHint wait_hint(const WaitInputs& in) {
+    if (in.test_mode) return WaitHint::zero();
+    if (in.has_main_window && (!in.shown || in.minimised)) return 100ms;
+    if (in.overlay_active) {
+        if (in.animating || in.images_in_flight > 0 || in.toast_set) return 8ms;
+        return until_next_event(in.next_timed_event, in.now);
+    }
+    if (in.hovered || in.dragging || in.panel_open) return WaitHint::zero();
+    if (in.toast_set || in.images_in_flight > 0) return 8ms;
+    return 18ms;
+}
+
+}  // namespace vc::app

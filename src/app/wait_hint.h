@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+
+// How long the loop sleeps before the next frame. The shell runs continuously, so this is the program's only
+// pacing: hidden or idle windows wake rarely, anything the user is touching runs at the display's rate.
+namespace vc::app {
+
+// Zero means no sleep at all.
+using WaitHint = std::chrono::nanoseconds;
+
+struct WaitInputs {
+    bool test_mode = false;
+    bool has_main_window = false;
+    bool shown = true;
+    bool minimised = false;
+    bool overlay_active = false;
+    bool animating = false;
+    std::uint64_t images_in_flight = 0;
+    bool toast_set = false;
+    bool hovered = false;
+    bool dragging = false;
+    bool panel_open = false;
+    // Frame-clock seconds of the next fade change the overlay must draw, and the clock read just now.
+    double next_timed_event = std::numeric_limits<double>::infinity();
+    double now = 0.0;
+};
+
+// The first rule that applies: test modes never sleep; a hidden or minimised main window wakes every 100 ms; the
+// overlay wakes every 8 ms while something moves or loads, else at its next timed event but at least every 100 ms;
+// the window runs unthrottled while hovered, dragged or showing the panel, at 8 ms while a toast shows or images
+// load, else at 18 ms.
+WaitHint wait_hint(const WaitInputs& in);
+
+}  // namespace vc::app

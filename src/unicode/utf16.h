@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// UTF-16 as the Windows side hands it over. Nothing guarantees it is well-formed, so it is decoded lossily.
+namespace vc::unicode {
+
+// UTF-8 of s; a surrogate that is not part of a high-low pair becomes U+FFFD.
+std::string utf8_from_utf16(std::u16string_view s);
+
+}  // namespace vc::unicode

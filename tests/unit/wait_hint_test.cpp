@@ -1,0 +1,77 @@
+#include "app/wait_hint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace vc::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A normal run with a shown main window in window mode, nothing going on.
+WaitInputs idle_window() { return WaitInputs{.has_main_window = true}; }
+
+WaitInputs idle_overlay() {
+    WaitInputs in = idle_window();
+    in.overlay_active = true;
+    in.now = 10.0;
+    return in;
+}
+
+TEST(WaitHint, FirstRuleThatAppliesWins) {
+    struct Case {
+        const char* name;
+        WaitInputs in;
+        WaitHint expected;
+    };
+    const auto with = [](WaitInputs in, auto change) {
+        change(in);
+        return in;
+    };
+    const Case cases[] = {
+        {"window idle", idle_window(), 18ms},
+        {"window hovered", with(idle_window(), [](auto& in) { in.hovered = true; }), 0ms},
+        {"window drag", with(idle_window(), [](auto& in) { in.dragging = true; }), 0ms},
+        {"panel open", with(idle_window(), [](auto& in) { in.panel_open = true; }), 0ms},
+        {"panel open beats toast", with(idle_window(), [](auto& in) { in.panel_open = in.toast_set = true; }), 0ms},
+        {"window toast", with(idle_window(), [](auto& in) { in.toast_set = true; }), 8ms},
+        {"window images", with(idle_window(), [](auto& in) { in.images_in_flight = 3; }), 8ms},
+        {"window ignores animation", with(idle_window(), [](auto& in) { in.animating = true; }), 18ms},
+        {"window ignores timed events", with(idle_window(), [](auto& in) { in.next_timed_event = 0.0; }), 18ms},
+
+        {"hidden", with(idle_window(), [](auto& in) { in.shown = false; }), 100ms},
+        {"minimised", with(idle_window(), [](auto& in) { in.minimised = true; }), 100ms},
+        {"hidden beats hover",
+         with(idle_window(), [](auto& in) { in.shown = false, in.hovered = in.panel_open = true; }), 100ms},
+        {"minimised overlay beats animation",
+         with(idle_overlay(), [](auto& in) { in.minimised = in.animating = true; }), 100ms},
+        {"hidden without a main window does not count",
+         with(idle_window(), [](auto& in) { in.has_main_window = in.shown = false; }), 18ms},
+        {"minimised without a main window does not count",
+         with(idle_overlay(), [](auto& in) { in.has_main_window = false, in.minimised = true; }), 100ms},
+
+        {"test mode", with(idle_window(), [](auto& in) { in.test_mode = true, in.shown = false; }), 0ms},
+        {"test mode overlay", with(idle_overlay(), [](auto& in) { in.test_mode = in.animating = true; }), 0ms},
+
+        {"overlay animating", with(idle_overlay(), [](auto& in) { in.animating = true; }), 8ms},
+        {"overlay images", with(idle_overlay(), [](auto& in) { in.images_in_flight = 1; }), 8ms},
+        {"overlay toast", with(idle_overlay(), [](auto& in) { in.toast_set = true; }), 8ms},
+        {"overlay ignores hover", with(idle_overlay(), [](auto& in) { in.hovered = in.dragging = true; }), 100ms},
+        {"overlay nothing timed", idle_overlay(), 100ms},
+        {"overlay event in 3 s", with(idle_overlay(), [](auto& in) { in.next_timed_event = 13.0; }), 100ms},
+        {"overlay event in 0.05 s", with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.05; }), 50ms},
+        // 10.03 - 10.0 is a hair below 0.03 in binary; the hint is the nearest nanosecond.
+        {"overlay event in 0.03 s", with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.03; }), 30ms},
+        {"overlay event in 1 ns", with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.000000001; }), 1ns},
+        {"overlay event due", with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.0; }), 0ms},
+        {"overlay event passed", with(idle_overlay(), [](auto& in) { in.next_timed_event = 4.0; }), 0ms},
+        {"overlay event NaN", with(idle_overlay(), [](auto& in) { in.next_timed_event = NAN; }), 0ms},
+        {"overlay without a main window", with(idle_overlay(), [](auto& in) { in.has_main_window = false; }), 100ms},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wait_hint(c.in), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace vc::app
