@@ -8,6 +8,7 @@ void mark_dirty(bool& dirty, double& dirty_since, double now) {
     dirty_since = now;
 }
 
-bool autosave_due(bool dirty, double dirty_since, double frame_time) { return dirty && frame_time - dirty_since > 0.8; }
+// Compared against the deadline itself: frame_time - dirty_since would call 10.8 - 10.0 more than 0.8.
+bool autosave_due(bool dirty, double dirty_since, double frame_time) { return dirty && frame_time > dirty_since + 0.8; }
 
 }  // namespace vc::app

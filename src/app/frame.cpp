@@ -65,6 +65,7 @@ WaitHint frame_wait_hint(const App& app, const platform::Shell& shell) {
     in.test_mode = is_test_mode(app.run_mode);
     in.has_main_window = app.hwnd.has_value();
     in.shown = app.shown;
+    in.minimised = app.hwnd && shell.minimised();
     in.overlay_active = app.overlay_active;
     in.animating = app.animating;
     in.images_in_flight = app.images_in_flight;

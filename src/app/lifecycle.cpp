@@ -11,7 +11,7 @@ namespace {
 constexpr std::int32_t kLowestSavedPosition = -29999;
 
 void remember_window_rect(App& app, const platform::Shell& shell) {
-    if (!app.hwnd || !shell.visible()) return;
+    if (!app.hwnd || shell.minimised()) return;
     const platform::PixelRect r = shell.window_rect();
     if (r.x < kLowestSavedPosition || r.y < kLowestSavedPosition || r.width <= 0 || r.height <= 0) return;
     app.settings.win_x = r.x;

@@ -113,6 +113,8 @@ public:
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual bool visible() const = 0;
+    // Minimised to the task bar (iconified).
+    virtual bool minimised() const = 0;
     virtual void set_floating(bool on_top) = 0;
     virtual void set_focus_on_show(bool focus) = 0;
     // Primary monitor first; empty when the window system names none.

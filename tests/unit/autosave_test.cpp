@@ -20,6 +20,7 @@ TEST(Autosave, SavesOnlyAfterMoreThanEightTenthsOfASecondSinceTheFirstChange) {
     EXPECT_FALSE(autosave_due(dirty, since, 10.0));
     EXPECT_FALSE(autosave_due(dirty, since, 10.75));
     EXPECT_FALSE(autosave_due(dirty, 0.0, 0.8));  // exactly 0.8 s is not enough
+    EXPECT_FALSE(autosave_due(dirty, since, 10.8));
     EXPECT_TRUE(autosave_due(dirty, since, 10.81));
     EXPECT_FALSE(autosave_due(false, since, 10.81));
 

@@ -150,6 +150,7 @@ public:
     void show() override { glfwShowWindow(window_); }
     void hide() override { glfwHideWindow(window_); }
     bool visible() const override { return glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE; }
+    bool minimised() const override { return glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE; }
     void set_floating(bool on_top) override { glfwSetWindowAttrib(window_, GLFW_FLOATING, on_top); }
     void set_focus_on_show(bool focus) override { glfwSetWindowAttrib(window_, GLFW_FOCUS_ON_SHOW, focus); }
 
