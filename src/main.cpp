@@ -6,6 +6,7 @@
 #include "platform/shell.h"
 #include "platform/single_instance.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         }
         app::install_crash_hook();
     }
-    const auto shell = platform::run_shell(window_config(mode), app::AppMain(options, mode));
+    // The frame callback must be copyable; the application state it drives is not.
+    const auto body = std::make_shared<app::AppMain>(options, mode);
+    const auto shell = platform::run_shell(window_config(mode), [body](platform::Shell& s) { (*body)(s); });
     return shell ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "app/launch_options.h"
 #include "platform/canvas.h"
 #include "platform/shell.h"
+#include "render/font_set.h"
 #include "settings/settings.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@ struct App {
     bool settings_dirty = false;
     double dirty_since = 0.0;
     bool settings_existed = false;
+
+    // Every text is measured and drawn through this table.
+    render::FontSet fonts;
 
     // Window.
     std::optional<platform::NativeWindow> hwnd;  // the main window; absent when none was found

@@ -15,6 +15,7 @@ void update_clock_and_scale(App& app, const platform::Shell& shell) {
     const float s = std::max(shell.display_scale(), 0.5f);
     if (std::fabs(s - app.scale) > kScaleChangeThreshold) {
         app.scale = s;
+        app.fonts.scale = s;
         ++app.layout_generation;
     }
 }

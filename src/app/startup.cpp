@@ -58,6 +58,7 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     load_settings(app);
     app.scale = std::max(shell.display_scale(), 0.5f);
     app.frame_time = shell.time();
+    app.fonts = render::make_font_set(app.scale);
     app.material = shell.canvas().create_coverage_material();
     const platform::NativeWindow native = shell.native_window();
     if (native.window != 0) {

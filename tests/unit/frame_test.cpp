@@ -103,6 +103,7 @@ TEST_F(FrameTest, OnlyARealScaleChangeInvalidatesLayouts) {
     run_at(2.0);
     EXPECT_EQ(app.layout_generation, 2u);
     EXPECT_EQ(app.scale, 1.25f);
+    EXPECT_EQ(app.fonts.scale, 1.25f);
 }
 
 TEST_F(FrameTest, DrawsOnATransparentClearWithTheWindowMaterialThenRestoresTheDefault) {

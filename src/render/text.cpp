@@ -1,0 +1,145 @@
+#include "render/text.h"
+
+#include "unicode/utf8.h"
+#include "unicode/white_space.h"
+
+#include <cmath>
+#include <utility>
+
+namespace vc::render {
+namespace {
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+bool has_two_characters(std::string_view s) {
+    if (s.empty()) return false;
+    std::size_t pos = 0;
+    unicode::decode_next(s, pos);
+    return pos < s.size();
+}
+
+void wrap_paragraph(FontSet& fonts, std::string_view paragraph, std::uint32_t slot, float size, float max_width,
+                    std::vector<std::string>& lines) {
+    std::string line;
+    for (std::size_t start = 0;;) {
+        const std::size_t blank = paragraph.find(' ', start);
+        const std::string_view word = paragraph.substr(start, blank == std::string_view::npos ? blank : blank - start);
+
+        std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && text_width(fonts, candidate, slot, size) > max_width) {
+            lines.push_back(std::move(line));
+            line = word;
+        } else {
+            line = std::move(candidate);
+        }
+
+        // A word too wide for a line of its own is cut; the first character of each cut line is never measured.
+        while (has_two_characters(line) && text_width(fonts, line, slot, size) > max_width) {
+            std::size_t end = 0;
+            unicode::decode_next(line, end);
+            while (end < line.size()) {
+                std::size_t next = end;
+                unicode::decode_next(line, next);
+                if (text_width(fonts, std::string_view(line).substr(0, next), slot, size) > max_width) break;
+                end = next;
+            }
+            lines.push_back(line.substr(0, end));
+            line.erase(0, end);
+        }
+
+        if (blank == std::string_view::npos) break;
+        start = blank + 1;
+    }
+    lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+float text_width(FontSet& fonts, std::string_view text, std::uint32_t slot, float size) {
+    // Sums run by run like run_width over split_runs, without building the runs.
+    const std::uint32_t base = resolve_font(fonts.slots, slot);
+    float total = 0;
+    float run = 0;
+    bool started = false;
+    std::uint32_t run_slot = 0, measured = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t cp = unicode::decode_next(text, pos);
+        if (is_dropped_character(cp)) continue;
+        const std::uint32_t s = character_slot(fonts, cp, base);
+        if (!started || s != run_slot) {
+            total += run;
+            run = 0;
+            started = true;
+            run_slot = s;
+            measured = drawing_slot(fonts, s);
+        }
+        // Indexed afresh each time: the fallback search may have grown the slot list.
+        run += fonts.slots[measured].font->advance_em(cp) * size;
+    }
+    return total + run;
+}
+
+float draw_runs(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,
+                float y, float size, platform::Color color) {
+    const std::vector<TextRun> runs = split_runs(fonts, text, slot);
+    const float baseline = std::round(y);
+    const std::uint16_t px = raster_pixel_size(fonts.scale, size);
+    const float k = size / px;
+    float cx = x;
+    for (const TextRun& run : runs) {
+        const std::uint32_t drawn = drawing_slot(fonts, run.slot);
+        const platform::FontFile& font = *fonts.slots[drawn].font;
+        const float left = std::round(cx);
+        // The pen sums the same advances as run_width, in the same order, so it ends on the run's width.
+        float pen = 0;
+        for (std::size_t pos = 0; pos < run.text.size();) {
+            const char32_t cp = unicode::decode_next(run.text, pos);
+            // White space the face lacks keeps its advance but would otherwise show as the missing-glyph box.
+            if (font.has_glyph(cp) || !unicode::is_white_space(cp)) {
+                const AtlasGlyph& g = fonts.atlas.glyph(canvas, font, drawn, cp, px);
+                if (g.texture.value != 0) {
+                    canvas.textured_quad(g.texture, left + pen + g.left * k, baseline + g.top * k, g.width * k,
+                                         g.height * k, g.uv, color);
+                }
+            }
+            pen += font.advance_em(cp) * size;
+        }
+        cx += pen;
+    }
+    return cx - x;
+}
+
+void draw_text_fitted(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,
+                      float y, float size, platform::Color color, float max_width) {
+    if (text_width(fonts, text, slot, size) <= max_width) {
+        draw_runs(canvas, fonts, text, slot, x, y, size, color);
+        return;
+    }
+    std::string_view kept = text;
+    while (!kept.empty()) {
+        std::size_t end = kept.size();
+        unicode::decode_prev(kept, end);
+        kept = kept.substr(0, end);
+        std::string candidate(unicode::trim_end(kept));
+        candidate += kEllipsis;
+        if (text_width(fonts, candidate, slot, size) <= max_width) {
+            draw_runs(canvas, fonts, candidate, slot, x, y, size, color);
+            return;
+        }
+    }
+}
+
+std::vector<std::string> wrap_text(FontSet& fonts, std::string_view text, std::uint32_t slot, float size,
+                                   float max_width) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t newline = text.find('\n', start);
+        wrap_paragraph(fonts, text.substr(start, newline == std::string_view::npos ? newline : newline - start), slot,
+                       size, max_width, lines);
+        if (newline == std::string_view::npos) break;
+        start = newline + 1;
+    }
+    return lines;
+}
+
+}  // namespace vc::render
