@@ -1,0 +1,126 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+// An unbounded first-in-first-out channel between threads. Senders are cheap to copy (one per worker); there is
+// one receiver. Sending never blocks; once the receiver is gone a send fails and hands the value back.
+namespace vc::net {
+
+template <class T>
+class Channel {
+    struct State {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::deque<T> queue;
+        std::size_t senders = 0;
+        bool receiver_alive = true;
+    };
+
+public:
+    class Sender {
+    public:
+        Sender(const Sender& other) : state_(other.state_) { attach(); }
+        Sender& operator=(const Sender& other) {
+            if (this != &other) {
+                detach();
+                state_ = other.state_;
+                attach();
+            }
+            return *this;
+        }
+        Sender(Sender&& other) noexcept = default;
+        Sender& operator=(Sender&& other) noexcept {
+            if (this != &other) {
+                detach();
+                state_ = std::move(other.state_);
+            }
+            return *this;
+        }
+        ~Sender() { detach(); }
+
+        // Nothing on success; the value itself when the receiver is gone.
+        std::optional<T> send(T value) {
+            {
+                std::lock_guard lock(state_->mutex);
+                if (!state_->receiver_alive) return std::optional<T>(std::move(value));
+                state_->queue.push_back(std::move(value));
+            }
+            state_->ready.notify_one();
+            return std::nullopt;
+        }
+
+    private:
+        friend class Channel;
+        explicit Sender(std::shared_ptr<State> state) : state_(std::move(state)) { attach(); }
+        void attach() {
+            std::lock_guard lock(state_->mutex);
+            ++state_->senders;
+        }
+        void detach() {
+            if (!state_) return;
+            {
+                std::lock_guard lock(state_->mutex);
+                --state_->senders;
+            }
+            state_->ready.notify_all();
+            state_.reset();
+        }
+        std::shared_ptr<State> state_;
+    };
+
+    class Receiver {
+    public:
+        Receiver(const Receiver&) = delete;
+        Receiver& operator=(const Receiver&) = delete;
+        Receiver(Receiver&&) noexcept = default;
+        Receiver& operator=(Receiver&&) noexcept = default;
+        ~Receiver() {
+            if (!state_) return;
+            std::lock_guard lock(state_->mutex);
+            state_->receiver_alive = false;
+            state_->queue.clear();
+        }
+
+        // The oldest value, without waiting; nothing when the queue is empty.
+        std::optional<T> try_receive() {
+            std::lock_guard lock(state_->mutex);
+            return pop();
+        }
+
+        // Waits for the oldest value; nothing once the queue is empty and every sender is gone.
+        std::optional<T> receive() {
+            std::unique_lock lock(state_->mutex);
+            state_->ready.wait(lock, [&] { return !state_->queue.empty() || state_->senders == 0; });
+            return pop();
+        }
+
+        // Every sender is gone, so nothing more can arrive after what is queued.
+        bool disconnected() const {
+            std::lock_guard lock(state_->mutex);
+            return state_->senders == 0;
+        }
+
+    private:
+        friend class Channel;
+        explicit Receiver(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        std::optional<T> pop() {
+            if (state_->queue.empty()) return std::nullopt;
+            std::optional<T> value(std::move(state_->queue.front()));
+            state_->queue.pop_front();
+            return value;
+        }
+        std::shared_ptr<State> state_;
+    };
+
+    static std::pair<Sender, Receiver> make() {
+        auto state = std::make_shared<State>();
+        return {Sender(state), Receiver(state)};
+    }
+};
+
+}  // namespace vc::net

@@ -1,0 +1,49 @@
+#include "net/channel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vc::net {
+namespace {
+
+TEST(Channel, DeliversInOrderFromManySenders) {
+    auto [tx, rx] = Channel<int>::make();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([sender = tx, t]() mutable {
+            for (int i = 0; i < 1000; ++i) EXPECT_FALSE(sender.send(t * 1000 + i));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::vector<int> last(4, -1);
+    int count = 0;
+    while (auto v = rx.try_receive()) {
+        const int t = *v / 1000;
+        EXPECT_GT(*v % 1000, last[t]) << "each sender's values stay in order";
+        last[t] = *v % 1000;
+        ++count;
+    }
+    EXPECT_EQ(count, 4000);
+}
+
+TEST(Channel, ReceiveEndsWhenEverySenderIsGone) {
+    auto [tx, rx] = Channel<std::string>::make();
+    std::thread worker([sender = std::move(tx)]() mutable { sender.send("last"); });
+    EXPECT_EQ(rx.receive(), "last");
+    worker.join();
+    EXPECT_EQ(rx.receive(), std::nullopt);
+    EXPECT_TRUE(rx.disconnected());
+}
+
+TEST(Channel, SendHandsTheValueBackOnceTheReceiverIsGone) {
+    auto pair = Channel<std::string>::make();
+    auto sender = pair.first;
+    { auto receiver = std::move(pair.second); }
+    EXPECT_EQ(sender.send("kept"), "kept");
+}
+
+}  // namespace
+}  // namespace vc::net
