@@ -67,6 +67,27 @@ def to_ranges(points):
     return ranges
 
 
+def general_category_set(path, categories):
+    """All code points whose UnicodeData.txt general category is one of `categories`.
+
+    Large blocks are listed as a "<..., First>" and "<..., Last>" pair; the pair stands for the whole range.
+    """
+    points = set()
+    first = None
+    for fields in data_lines(path):
+        cp = int(fields[0], 16)
+        if fields[1].endswith(", First>"):
+            first = cp
+            continue
+        start = first if fields[1].endswith(", Last>") else cp
+        first = None
+        if fields[2] in categories:
+            points.update(range(start, cp + 1))
+    if not points:
+        sys.exit(f"{path}: no code points in the categories {sorted(categories)}")
+    return points
+
+
 def simple_mappings(path):
     """Simple upper and lower mappings from UnicodeData.txt as {code point: mapped}."""
     upper, lower = {}, {}
@@ -177,6 +198,10 @@ def generate(ucd):
     white_space = to_ranges(property_set(files["PropList"], "White_Space"))
     cased = to_ranges(property_set(files["DerivedCoreProperties"], "Cased"))
     case_ignorable = to_ranges(property_set(files["DerivedCoreProperties"], "Case_Ignorable"))
+    alphanumeric = to_ranges(property_set(files["DerivedCoreProperties"], "Alphabetic")
+                             | general_category_set(files["UnicodeData"], {"Nd", "Nl", "No"}))
+    if [r for r in alphanumeric if r[0] < 0x80] != [[0x30, 0x39], [0x41, 0x5A], [0x61, 0x7A]]:
+        sys.exit("the ASCII word characters are no longer 0-9, A-Z, a-z; the fast path in properties.cpp needs a look")
 
     simple_upper, simple_lower = simple_mappings(files["UnicodeData"])
     special = unconditional_special_casing(files["SpecialCasing"])
@@ -214,6 +239,10 @@ def generate(ucd):
         "",
         *format_ranges("kCaseIgnorable", case_ignorable),
         "",
+        "// DerivedCoreProperties.txt Alphabetic and the UnicodeData.txt Numeric categories (Nd, Nl, No): the",
+        "// characters of a word.",
+        *format_ranges("kAlphanumeric", alphanumeric),
+        "",
         "// UnicodeData.txt simple lower-case mappings, with single-code-point SpecialCasing.txt entries applied.",
         *format_runs("kLowerRuns", lower_runs),
         "",
@@ -232,6 +261,7 @@ def generate(ucd):
         "constinit const std::span<const Range> white_space = kWhiteSpace;",
         "constinit const std::span<const Range> cased = kCased;",
         "constinit const std::span<const Range> case_ignorable = kCaseIgnorable;",
+        "constinit const std::span<const Range> alphanumeric = kAlphanumeric;",
         "constinit const std::span<const CaseRun> lower_runs = kLowerRuns;",
         "constinit const std::span<const FullCase> lower_full = kLowerFull;",
         "constinit const std::span<const CaseRun> upper_runs = kUpperRuns;",
@@ -244,6 +274,7 @@ def generate(ucd):
         "white_space ranges": len(white_space),
         "cased ranges": len(cased),
         "case_ignorable ranges": len(case_ignorable),
+        "alphanumeric ranges": len(alphanumeric),
         "lower runs": len(lower_runs),
         "lower full": len(lower_multi),
         "upper runs": len(upper_runs),

@@ -1,15 +1,23 @@
 #pragma once
 
 #include "app/launch_options.h"
+#include "chat/emote_index.h"
+#include "chat/image_cache.h"
+#include "chat/message_list.h"
+#include "net/channel.h"
+#include "net/chat_records.h"
+#include "net/source_status.h"
 #include "platform/canvas.h"
 #include "platform/shell.h"
 #include "render/font_set.h"
 #include "settings/settings.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <string>
 
 // The application state: owned by the UI thread, never shared with a worker.
 namespace vc::app {
@@ -49,12 +57,31 @@ struct App {
     float scale = 1.0f;
     std::uint64_t images_in_flight = 0;
 
+    // Messages and emotes.
+    chat::MessageList messages;
+    chat::EmoteIndex emotes;
+    float message_scroll = 0.0f;  // above 0 while the window-mode list is scrolled away from the newest line
+    std::uint64_t unseen = 0;     // messages added while scrolled away, announced by the pill
+
     // Mode flags.
     bool panel_open = false;
     bool overlay_active = false;
     bool hovered = false;
     bool animating = false;
     bool quit_requested = false;
+
+    // Workers and images.
+    std::optional<net::Channel<net::ChatEvent>::Sender> event_tx;  // cloned for every worker; made at start-up
+    std::optional<net::Channel<net::ChatEvent>::Receiver> event_rx;
+    std::optional<net::Channel<std::string>::Sender> image_tx;  // image jobs; absent in the test modes
+    chat::ImageCache images;
+    net::SourceStatus sources;  // per platform: last state, running thread's stop flag and generation
+    // The platforms whose "connected" line was shown since their last connect.
+    std::array<bool, net::kChatSourceCount> announced{};
+    std::string running_twitch_channel;  // of the last Twitch connect
+    // The connected channels' ids, once their services told them.
+    std::string twitch_room_id;
+    std::string kick_user_id;
 };
 
 // The settings-changed mark: the autosave runs 0.8 s after the first change that is not saved yet.

@@ -2,6 +2,7 @@
 
 #include "app/autosave.h"
 #include "app/pending.h"
+#include "chat/drain.h"
 #include "win/command_queue.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ WaitHint frame(App& app, platform::Shell& shell) {
     const bool normal = !is_test_mode(app.run_mode);
     update_clock_and_scale(app, shell);
     for (const win::AppCommand command : win::take_commands()) run_command(app, shell, command);
+    chat::drain_events(app, shell.canvas());
     drain_worker_results(app);
     if (normal) {
         timed_update_check(app);

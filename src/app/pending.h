@@ -19,7 +19,7 @@ void apply_connections(App& app);
 void open_support_page(App& app, bool support);
 // Closes the settings panel.
 void close_panel(App& app);
-// Worker events, the theme dialog's answer, one update event.
+// The theme dialog's answer, one update event.
 void drain_worker_results(App& app);
 // The six-hourly update check (normal mode).
 void timed_update_check(App& app);

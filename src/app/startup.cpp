@@ -2,9 +2,12 @@
 
 #include "app/lifecycle.h"
 #include "app/placement.h"
+#include "chat/image_cache.h"
+#include "net/channel.h"
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace vc::app {
@@ -60,6 +63,10 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     app.frame_time = shell.time();
     app.fonts = render::make_font_set(app.scale);
     app.material = shell.canvas().create_coverage_material();
+    auto [events_tx, events_rx] = net::Channel<net::ChatEvent>::make();
+    app.event_tx.emplace(std::move(events_tx));
+    app.event_rx.emplace(std::move(events_rx));
+    chat::add_builtin_logo(app.images, shell.canvas());
     const platform::NativeWindow native = shell.native_window();
     if (native.window != 0) {
         app.hwnd = native;

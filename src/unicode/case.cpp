@@ -3,6 +3,7 @@
 #include "unicode/unicode_tables.h"
 #include "unicode/utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 
@@ -93,6 +94,14 @@ std::string to_lower(std::string_view s) {
                 append_mapped(out, unit, cp, tables::lower_runs, tables::lower_full);
             }
         });
+}
+
+bool lowers_to(std::string_view text, std::string_view lower) {
+    const bool ascii = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) return to_lower(text) == lower;
+    return std::ranges::equal(text, lower, [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a) == b;
+    });
 }
 
 std::string to_upper(std::string_view s) {

@@ -12,6 +12,9 @@ namespace vc::unicode {
 // condition defines it.
 std::string to_lower(std::string_view s);
 
+// Whether to_lower(text) == lower, without building the lowered copy when text is ASCII.
+bool lowers_to(std::string_view text, std::string_view lower);
+
 // Full upper case.
 std::string to_upper(std::string_view s);
 

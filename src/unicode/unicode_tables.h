@@ -35,6 +35,7 @@ extern const std::string_view ucd_version;
 extern const std::span<const Range> white_space;
 extern const std::span<const Range> cased;
 extern const std::span<const Range> case_ignorable;
+extern const std::span<const Range> alphanumeric;
 extern const std::span<const CaseRun> lower_runs;
 extern const std::span<const FullCase> lower_full;
 extern const std::span<const CaseRun> upper_runs;

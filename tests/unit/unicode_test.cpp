@@ -1,4 +1,5 @@
 #include "unicode/case.h"
+#include "unicode/properties.h"
 #include "unicode/unicode_tables.h"
 #include "unicode/utf8.h"
 #include "unicode/white_space.h"
@@ -432,9 +433,30 @@ TEST(CaseConversion, ArbitraryBytesKeepTheirInvalidBytes) {
     }
 }
 
+TEST(Alphanumeric, CoversLettersAndEveryNumericCategory) {
+    // Letters of several scripts, vowel signs (Alphabetic marks), and one of each of Nd, Nl, No.
+    const char32_t word[] = {'0',    '9',    'A',   'Z',   'a',    'z',    0xAA,   0xC0,    0xE9,    0xFF,
+                             0x3A3,  0x3C2,  0x416, 0x5D0, 0x627,  0x663,  0x93F,  0x966,   0x1100,  0x3042,
+                             0x4E00, 0xAC00, 0xB2,  0xBD,  0x2460, 0x216B, 0x3007, 0x1D7CE, 0x20000, 0x1F100};
+    // Punctuation, symbols, white space, combining accents, emoji and the stand-in for invalid bytes.
+    const char32_t not_word[] = {0x00,   ' ',    '!',    '(',    '/',    ':',    '@',     '_',     '`',
+                                 '~',    0x7F,   0xA0,   0xA9,   0xD7,   0x301,  0x2028,  0x3000,  0x3001,
+                                 0x20AC, 0x2764, 0xFF01, 0xFE0F, 0x200D, 0xFFFD, 0x1F600, 0x10FFFF};
+    for (char32_t cp : word) EXPECT_TRUE(is_alphanumeric(cp)) << std::hex << static_cast<std::uint32_t>(cp);
+    for (char32_t cp : not_word) EXPECT_FALSE(is_alphanumeric(cp)) << std::hex << static_cast<std::uint32_t>(cp);
+}
+
+// The ASCII fast path must agree with the table it stands in for.
+TEST(Alphanumeric, AsciiFastPathMatchesTheTable) {
+    for (char32_t cp = 0; cp < 0x80; ++cp) {
+        EXPECT_EQ(is_alphanumeric(cp), tables::contains(tables::alphanumeric, cp)) << static_cast<std::uint32_t>(cp);
+    }
+}
+
 // The look-ups binary-search these tables, which only works while the generator keeps them sorted and disjoint.
 TEST(UnicodeTables, AreSortedAndDisjoint) {
-    for (std::span<const tables::Range> ranges : {tables::white_space, tables::cased, tables::case_ignorable}) {
+    for (std::span<const tables::Range> ranges :
+         {tables::white_space, tables::cased, tables::case_ignorable, tables::alphanumeric}) {
         for (std::size_t i = 0; i < ranges.size(); ++i) {
             ASSERT_LE(ranges[i].first, ranges[i].last) << i;
             if (i > 0) {
@@ -455,6 +477,32 @@ TEST(UnicodeTables, AreSortedAndDisjoint) {
         for (std::size_t i = 1; i < full.size(); ++i) ASSERT_LT(full[i - 1].from, full[i].from) << i;
     }
     EXPECT_FALSE(tables::ucd_version.empty());
+}
+
+}  // namespace
+}  // namespace vc::unicode
+
+namespace vc::unicode {
+namespace {
+
+TEST(CaseConversion, LowersToMatchesToLowerWithoutACopy) {
+    struct Case {
+        std::string text;
+        std::string lower;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"SomeUser", "someuser", true},         {"someuser", "someuser", true},
+        {"SomeUser", "someuse", false},         {"SomeUser", "someuserx", false},
+        {"\xC3\x84RGER", "\xC3\xA4rger", true},  // Ärger
+        {"\xC4\xB0", "i\xCC\x87", true},        // İ lowers to two code points
+        {"\xFF" "A", "\xFF" "a", true},          // invalid bytes stay as they are
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lowers_to(c.text, c.lower), c.equal) << c.text;
+        EXPECT_EQ(lowers_to(c.text, c.lower), to_lower(c.text) == c.lower) << c.text;
+    }
 }
 
 }  // namespace
