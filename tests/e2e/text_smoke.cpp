@@ -3,6 +3,7 @@
 #include "app/screenshot.h"
 #include "platform/shell.h"
 #include "render/font_set.h"
+#include "render/primitives.h"
 #include "render/text.h"
 
 #include <cstdio>
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
             vc::render::draw_runs(canvas, *fonts, line, static_cast<std::uint32_t>(slot), 12.0f,
                                   10 + slot * kLineHeight + 28, kTextSize, {1, 1, 1, 1});
         }
+        // The shared shapes below the text, for the picture.
+        for (std::uint8_t platform = 0; platform < 4; ++platform) {
+            vc::render::draw_platform_icon(canvas, *fonts, platform, 12 + platform * 40.0f, 300, 28, 1);
+        }
+        vc::render::fill_rounded_rect(canvas, 12, 350, 180, 60, 12, {0.03f, 0.035f, 0.045f, 0.72f});
+        vc::render::stroke_rounded_rect(canvas, 210, 350, 180, 60, 12, 2, {0.03f, 0.63f, 0.97f, 1});
         const bool drawn = check(canvas.read_back(), shell.display_scale(), slots) == 0;
         const bool saved = vc::app::save_screenshot(canvas, argv[1]);
         result = drawn && saved ? 0 : 1;
