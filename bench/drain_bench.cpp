@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "chat/drain.h"
-#include "platform/canvas.h"
+#include "null_canvas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,28 +12,6 @@ namespace {
 using namespace vc;
 
 constexpr int kEvents = 400;
-
-// Chat lines never reach the GPU; the drain only needs a canvas for image answers.
-class NullCanvas final : public platform::Canvas {
-public:
-    void clear(platform::Color) override {}
-    void fill_rect(float, float, float, float, platform::Color) override {}
-    void fill_triangle(platform::Vec2, platform::Vec2, platform::Vec2, platform::Color) override {}
-    void fill_circle(float, float, float, platform::Color) override {}
-    void line(float, float, float, float, float, platform::Color) override {}
-    void textured_quad(platform::TextureId, float, float, float, float, platform::UvRect, platform::Color) override {}
-    std::optional<platform::TextureId> create_texture(std::uint32_t, std::uint32_t, std::span<const std::uint8_t>,
-                                                      platform::TextureFilter) override {
-        return platform::TextureId{1};
-    }
-    void update_texture(platform::TextureId, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                        std::span<const std::uint8_t>) override {}
-    void destroy_texture(platform::TextureId) override {}
-    std::optional<platform::MaterialId> create_coverage_material() override { return std::nullopt; }
-    void use_material(std::optional<platform::MaterialId>) override {}
-    void flush() override {}
-    platform::ReadBack read_back() override { return {}; }
-};
 
 std::vector<net::EmoteDef> emote_list(const std::string& prefix, int count) {
     std::vector<net::EmoteDef> list;
@@ -66,7 +44,7 @@ std::vector<net::ChatMessage> chat_lines() {
 }
 
 void drain_400_chat_events_into_a_full_list(benchmark::State& state) {
-    NullCanvas canvas;
+    bench::NullCanvas canvas;
     app::App app;
     auto [tx, rx] = net::Channel<net::ChatEvent>::make();
     app.event_tx.emplace(std::move(tx));

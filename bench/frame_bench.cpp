@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "null_canvas.h"
 #include "platform/gl/batch.h"
 #include "render/font_set.h"
 #include "render/text.h"
@@ -12,33 +12,18 @@ namespace {
 
 // Builds the same vertices and draw calls as the window's renderer, without a GPU behind it: what a frame
 // costs the UI thread.
-class BatchingCanvas final : public vc::platform::Canvas {
+class BatchingCanvas final : public vc::bench::NullCanvas {
 public:
     BatchingCanvas() : batcher_([this](const auto&, auto vertices, auto) { drawn_ += vertices.size(); }) {}
 
-    void clear(vc::platform::Color) override {}
     void fill_rect(float x, float y, float w, float h, vc::platform::Color color) override {
         quad(0, x, y, w, h, {}, color);
     }
-    void fill_triangle(vc::platform::Vec2, vc::platform::Vec2, vc::platform::Vec2, vc::platform::Color) override {}
-    void fill_circle(float, float, float, vc::platform::Color) override {}
-    void line(float, float, float, float, float, vc::platform::Color) override {}
     void textured_quad(vc::platform::TextureId texture, float x, float y, float w, float h, vc::platform::UvRect uv,
                        vc::platform::Color color) override {
         quad(texture.value, x, y, w, h, uv, color);
     }
-    std::optional<vc::platform::TextureId> create_texture(std::uint32_t, std::uint32_t,
-                                                          std::span<const std::uint8_t>,
-                                                          vc::platform::TextureFilter) override {
-        return vc::platform::TextureId{++textures_};
-    }
-    void update_texture(vc::platform::TextureId, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                        std::span<const std::uint8_t>) override {}
-    void destroy_texture(vc::platform::TextureId) override {}
-    std::optional<vc::platform::MaterialId> create_coverage_material() override { return vc::platform::MaterialId{1}; }
-    void use_material(std::optional<vc::platform::MaterialId>) override {}
     void flush() override { batcher_.flush(); }
-    vc::platform::ReadBack read_back() override { return {}; }
 
     std::size_t drawn() const { return drawn_; }
 
@@ -54,7 +39,6 @@ private:
     }
 
     vc::platform::gl::Batcher batcher_;
-    std::uint32_t textures_ = 0;
     std::size_t drawn_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/drag_state.h"
 #include "app/launch_options.h"
+#include "app/ui_input.h"
 #include "chat/emote_index.h"
 #include "chat/image_cache.h"
 #include "chat/message_list.h"
@@ -9,6 +11,7 @@
 #include "net/source_status.h"
 #include "platform/canvas.h"
 #include "platform/shell.h"
+#include "platform/window_services.h"
 #include "render/font_set.h"
 #include "settings/settings.h"
 
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -69,6 +73,19 @@ struct App {
     bool hovered = false;
     bool animating = false;
     bool quit_requested = false;
+
+    // Window modes.
+    std::unique_ptr<platform::WindowServices> window_services;  // on the main window; null when there is none
+    bool click_through_applied = false;
+    std::optional<platform::PixelRect> restore_rect;  // the rectangle before a title-bar maximise, while maximised
+    double last_title_press = -1.0;
+    std::optional<double> hint_since;  // the overlay hint shows for a while after this
+    float panel_scroll = 0.0f;
+
+    // Pointer and drags.
+    UiInput input;  // this frame's widget input, before masking
+    DragState drag;
+    platform::CursorShape cursor_shape = platform::CursorShape::Arrow;  // the shape last set on the shell
 
     // Workers and images.
     std::optional<net::Channel<net::ChatEvent>::Sender> event_tx;  // cloned for every worker; made at start-up

@@ -5,21 +5,13 @@ namespace vc::app {
 void init_window_services(App&) {}
 void release_window_services(App&) {}
 
-void open_panel(App& app) {
-    app.overlay_active = false;
-    app.panel_open = true;
-}
-
 void apply_connections(App&) {}
 
 void open_support_page(App& app, bool) { open_panel(app); }
 
-void close_panel(App& app) { app.panel_open = false; }
-
 void drain_worker_results(App&) {}
 void timed_update_check(App&) {}
 void topmost_guard(App&) {}
-void handle_input(App&, platform::Shell&) {}
 void draw_content(App&, platform::Shell&) {}
 void install_update_on_exit(App&) {}
 void install_crash_hook() {}

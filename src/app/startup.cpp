@@ -70,6 +70,7 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     const platform::NativeWindow native = shell.native_window();
     if (native.window != 0) {
         app.hwnd = native;
+        app.window_services = platform::make_window_services(native);
         place_window(app, shell);
     } else {
         app.tray_state = TrayState::NoMainWindow;

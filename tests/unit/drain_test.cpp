@@ -280,7 +280,7 @@ TEST_F(DrainTest, ImageAnswersStoreTheImageAndRelayoutOnlyTheMessagesUsingIt) {
         reset();
         have({chat(0, "uses_a", "", {net::TextPart{"x "}, a}), chat(0, "uses_b", "", {b}),
               chat(0, "plain", "", {net::TextPart{"EmoteA"}}), chat(0, "both", "", {b, a})});
-        for (auto& m : app.messages) m.layout = MessageLayout{1, 300.0f, 20.0f};
+        for (auto& m : app.messages) m.layout = MessageLayout{};
         app.images.add_pending(a.url);
         app.images_in_flight = c.in_flight;
 

@@ -19,6 +19,7 @@ protected:
         app.run_mode = RunMode::Normal;
         app.hwnd = shell.window;
         app.settings_path = dir.path() / "settings.json";
+        shell.input_state.pointer = {-1, -1};  // away from the window unless a test moves it
     }
     WaitHint run_at(double clock) {
         shell.clock = clock;

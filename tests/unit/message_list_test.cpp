@@ -83,7 +83,7 @@ TEST(MessageList, HighlightsWithTheSettingsOfEachPushAndRehighlightsEverything) 
     };
     EXPECT_EQ(flags(), (std::vector<bool>{true, true, false, true, false}));
 
-    for (ChatMessage& message : list) message.layout = MessageLayout{1, 300.0f, 20.0f};
+    for (ChatMessage& message : list) message.layout = MessageLayout{};
     list.rehighlight(settings);
     EXPECT_EQ(flags(), (std::vector<bool>{true, false, false, true, false}));
     for (const ChatMessage& message : list) EXPECT_FALSE(message.layout) << message.seq;
