@@ -1,5 +1,8 @@
 #include "settings/hotkey.h"
 
+#include "unicode/case.h"
+
+#include <algorithm>
 #include <array>
 
 namespace vc::settings {
@@ -10,8 +13,6 @@ const std::array<jsonio::Field<Hotkey>, 5> kFields{
     jsonio::field<&Hotkey::alt>("alt"),   jsonio::field<&Hotkey::win>("win"),
     jsonio::field<&Hotkey::key>("key"),
 };
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -33,11 +34,8 @@ std::string hotkey_label(const Hotkey& hotkey, bool german) {
 
 bool same_hotkey(const Hotkey& a, const Hotkey& b) {
     if (a.ctrl != b.ctrl || a.shift != b.shift || a.alt != b.alt || a.win != b.win) return false;
-    if (a.key.size() != b.key.size()) return false;
-    for (std::size_t i = 0; i < a.key.size(); ++i) {
-        if (ascii_lower(a.key[i]) != ascii_lower(b.key[i])) return false;
-    }
-    return true;
+    return std::ranges::equal(a.key, b.key,
+                              [](char x, char y) { return unicode::ascii_lower(x) == unicode::ascii_lower(y); });
 }
 
 std::expected<Hotkey, jsonio::ReadError> hotkey_from_json(const nlohmann::json& j) {

@@ -86,7 +86,7 @@ std::string convert(std::string_view s, AsciiMap ascii, OtherMap other) {
 
 std::string to_lower(std::string_view s) {
     return convert(
-        s, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; },
+        s, ascii_lower,
         [s](std::string& out, std::string_view unit, char32_t cp, std::size_t start, std::size_t end) {
             if (cp == kCapitalSigma) {
                 append_utf8(out, is_final_sigma(s, start, end) ? kFinalSigma : kSmallSigma);
@@ -99,9 +99,7 @@ std::string to_lower(std::string_view s) {
 bool lowers_to(std::string_view text, std::string_view lower) {
     const bool ascii = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) return to_lower(text) == lower;
-    return std::ranges::equal(text, lower, [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + ('a' - 'A')) : a) == b;
-    });
+    return std::ranges::equal(text, lower, [](char a, char b) { return ascii_lower(a) == b; });
 }
 
 std::string to_upper(std::string_view s) {

@@ -12,6 +12,9 @@ namespace vc::unicode {
 // condition defines it.
 std::string to_lower(std::string_view s);
 
+// Lower-cases A-Z only; the ASCII part of to_lower, for names compared without regard to ASCII case.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
 // Whether to_lower(text) == lower, without building the lowered copy when text is ASCII.
 bool lowers_to(std::string_view text, std::string_view lower);
 

@@ -2,6 +2,7 @@
 // and checks chosen pixels; then resizes the window, drives input through xdotool (when installed) and checks what
 // the shell reported. Writes the scene as a PNG (first argument, else /tmp/shell_smoke.png). Exit code 0 = passed.
 
+#include "app/screenshot.h"
 #include "platform/image_codec.h"
 #include "platform/os.h"
 #include "platform/shell.h"
@@ -41,20 +42,6 @@ void expect_pixel(const ReadBack& frame, const char* what, int x, int y, std::ar
     std::snprintf(text, sizeof text, "%s at (%d, %d): rgba %d %d %d %d, want %d %d %d %d", what, x, y, got[0], got[1],
                   got[2], got[3], want[0], want[1], want[2], want[3]);
     expect(ok, text);
-}
-
-bool save_png(const ReadBack& frame, const std::string& path) {
-    RgbaImage image{frame.width, frame.height, std::vector<std::uint8_t>(frame.rgba.size())};
-    const std::size_t stride = std::size_t{4} * frame.width;
-    for (std::size_t r = 0; r < frame.height; ++r) {
-        std::copy_n(frame.rgba.begin() + static_cast<std::ptrdiff_t>((frame.height - 1 - r) * stride), stride,
-                    image.rgba.begin() + static_cast<std::ptrdiff_t>(r * stride));
-    }
-    const auto png = encode_png(image);
-    if (!png) return false;
-    return write_file_synced(path_from_utf8(path),
-                             std::string_view(reinterpret_cast<const char*>(png->data()), png->size()))
-        .has_value();
 }
 
 constexpr Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
@@ -166,7 +153,7 @@ private:
         const ReadBack f = canvas.read_back();
         expect(f.width == 420 && f.height == 640 && f.rgba.size() == 420u * 640u * 4u, "read-back 420 x 640 RGBA");
         if (f.width == 420 && f.height == 640) check_scene(f);
-        expect(save_png(f, png_path_), "screenshot written to " + png_path_);
+        expect(vc::app::save_screenshot(canvas, path_from_utf8(png_path_)), "screenshot written to " + png_path_);
         stage_ = Stage::Resize;
         stage_frame_ = frame_;
         shell.set_window_rect({40, 50, 500, 700});
