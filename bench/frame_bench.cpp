@@ -1,5 +1,4 @@
-#include "null_canvas.h"
-#include "platform/gl/batch.h"
+#include "batching_canvas.h"
 #include "render/font_set.h"
 #include "render/text.h"
 
@@ -10,41 +9,9 @@
 
 namespace {
 
-// Builds the same vertices and draw calls as the window's renderer, without a GPU behind it: what a frame
-// costs the UI thread.
-class BatchingCanvas final : public vc::bench::NullCanvas {
-public:
-    BatchingCanvas() : batcher_([this](const auto&, auto vertices, auto) { drawn_ += vertices.size(); }) {}
-
-    void fill_rect(float x, float y, float w, float h, vc::platform::Color color) override {
-        quad(0, x, y, w, h, {}, color);
-    }
-    void textured_quad(vc::platform::TextureId texture, float x, float y, float w, float h, vc::platform::UvRect uv,
-                       vc::platform::Color color) override {
-        quad(texture.value, x, y, w, h, uv, color);
-    }
-    void flush() override { batcher_.flush(); }
-
-    std::size_t drawn() const { return drawn_; }
-
-private:
-    void quad(std::uint32_t texture, float x, float y, float w, float h, vc::platform::UvRect uv,
-              vc::platform::Color color) {
-        const auto c = vc::platform::gl::color_bytes(color);
-        const vc::platform::gl::Vertex v[4] = {
-            {x, y, uv.u0, uv.v0, c}, {x + w, y, uv.u1, uv.v0, c}, {x + w, y + h, uv.u1, uv.v1, c},
-            {x, y + h, uv.u0, uv.v1, c}};
-        static constexpr std::uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        batcher_.add({texture, 0}, v, indices);
-    }
-
-    vc::platform::gl::Batcher batcher_;
-    std::size_t drawn_ = 0;
-};
-
 // Forty chat lines of mixed text: names in bold, messages with accents, Cyrillic and punctuation.
 void frame_of_forty_chat_lines(benchmark::State& state) {
-    BatchingCanvas canvas;
+    vc::bench::BatchingCanvas canvas;
     vc::render::FontSet fonts = vc::render::make_font_set(1.0f);
     const char* messages[] = {"Grüße aus Köln, the stream looks great today!", "Привет всем, как дела?",
                               "GG WP, that was close – 3:2 …", "Can you show the settings again? 🙂 Danke!"};

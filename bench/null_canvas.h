@@ -9,6 +9,7 @@ namespace vc::bench {
 class NullCanvas : public platform::Canvas {
 public:
     void clear(platform::Color) override {}
+    void set_clip(std::optional<platform::Rect>) override {}
     void fill_rect(float, float, float, float, platform::Color) override {}
     void fill_triangle(platform::Vec2, platform::Vec2, platform::Vec2, platform::Color) override {}
     void fill_circle(float, float, float, platform::Color) override {}

@@ -8,12 +8,15 @@
 #include "chat/message_list.h"
 #include "net/channel.h"
 #include "net/chat_records.h"
+#include "net/source_endpoints.h"
 #include "net/source_status.h"
 #include "platform/canvas.h"
 #include "platform/shell.h"
 #include "platform/window_services.h"
 #include "render/font_set.h"
+#include "selftest/probes.h"
 #include "settings/settings.h"
+#include "ui/logo.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +31,21 @@ namespace vc::app {
 
 // The notification-area icon's state; NoMainWindow turns off every call that needs the main window.
 enum class TrayState : std::uint8_t { NotAdded = 0, NoMainWindow = 2 };
+
+// A short message bubble near the top of the window; any code raises it by setting a text and the frame time.
+struct Toast {
+    std::optional<std::string> text;  // absent: no toast
+    double time = 0.0;
+};
+
+// The widths of the long and short version texts, measured again only when their size or the scale changes.
+struct VersionWidthCache {
+    bool valid = false;
+    float size = 0.0f;
+    float scale = 0.0f;
+    float long_width = 0.0f;
+    float short_width = 0.0f;
+};
 
 struct App {
     RunMode run_mode = RunMode::Normal;
@@ -65,6 +83,7 @@ struct App {
     chat::MessageList messages;
     chat::EmoteIndex emotes;
     float message_scroll = 0.0f;  // above 0 while the window-mode list is scrolled away from the newest line
+    float max_message_scroll = 0.0f;
     std::uint64_t unseen = 0;     // messages added while scrolled away, announced by the pill
 
     // Mode flags.
@@ -82,6 +101,28 @@ struct App {
     std::optional<double> hint_since;  // the overlay hint shows for a while after this
     float panel_scroll = 0.0f;
 
+    // Panel view and editing. The channel fields hold what the user typed; they start as the saved channels.
+    std::uint8_t tab = 0;         // PanelTab, 0 connection
+    std::uint8_t about_view = 0;  // 0 none
+    std::string twitch_input;
+    std::string youtube_input;
+    std::string kick_input;
+
+    // Theme editor: the name field's text and the `theme` setting it was last filled from, so that a name being
+    // typed is kept until another theme is selected; and whether delete waits for its confirmation.
+    std::string theme_name_edit;
+    std::string theme_name_for;
+    bool theme_delete_confirm = false;
+    // The theme file dialog running on its own thread: its one answer, and whether it exports.
+    std::optional<net::Channel<std::optional<std::filesystem::path>>::Receiver> theme_dialog_rx;
+    bool theme_dialog_export = false;
+
+    // Chrome.
+    Toast toast;
+    VersionWidthCache version_widths;
+    ui::LogoCache logos;
+    selftest::SelfTestProbes probes;
+
     // Pointer and drags.
     UiInput input;  // this frame's widget input, before masking
     DragState drag;
@@ -92,10 +133,13 @@ struct App {
     std::optional<net::Channel<net::ChatEvent>::Receiver> event_rx;
     std::optional<net::Channel<std::string>::Sender> image_tx;  // image jobs; absent in the test modes
     chat::ImageCache images;
+    std::uint64_t emotes_drawn = 0;    // this frame, by the message drawing
+    std::uint64_t animated_drawn = 0;  // of those, the ones with more than one frame
     net::SourceStatus sources;  // per platform: last state, running thread's stop flag and generation
     // The platforms whose "connected" line was shown since their last connect.
     std::array<bool, net::kChatSourceCount> announced{};
     std::string running_twitch_channel;  // of the last Twitch connect
+    net::SourceEndpoints source_endpoints;  // where new source threads connect
     // The connected channels' ids, once their services told them.
     std::string twitch_room_id;
     std::string kick_user_id;

@@ -1,6 +1,8 @@
 #include "app/frame.h"
 
 #include "app/autosave.h"
+#include "app/connections.h"
+#include "app/content.h"
 #include "app/pending.h"
 #include "chat/drain.h"
 #include "win/command_queue.h"
@@ -70,6 +72,8 @@ WaitHint frame_wait_hint(const App& app, const platform::Shell& shell) {
     in.minimised = app.hwnd && shell.minimised();
     in.overlay_active = app.overlay_active;
     in.animating = app.animating;
+    in.toast_set = app.toast.text.has_value();
+    in.dragging = !std::holds_alternative<std::monostate>(app.drag);
     in.images_in_flight = app.images_in_flight;
     in.hovered = app.hovered;
     in.panel_open = app.panel_open;
@@ -93,6 +97,7 @@ WaitHint frame(App& app, platform::Shell& shell) {
     }
     handle_input(app, shell);
 
+    app.probes = {};
     platform::Canvas& canvas = shell.canvas();
     canvas.clear(platform::Color{0, 0, 0, 0});
     if (app.material) canvas.use_material(app.material);

@@ -8,13 +8,17 @@
 // plugs in, and does nothing (or the least that keeps the program honest) until then.
 namespace vc::app {
 
-// Window-side start-up after the close is held back: tray icon, hotkeys, what's new, crash reports, pending update,
-// emote lists, auto-connect (normal mode only).
-void init_window_services(App& app);
-// Stops the sources and removes the hotkeys and the tray icon.
-void release_window_services(App& app);
-// Reconnects changed channels, then starts the overlay or opens the panel with a notice.
-void apply_connections(App& app);
+// Normal start-up, in this order: the tray window and icon with its labels and the global hotkeys; the what's-new
+// card; the crash folder's retention and the newest unseen report; a pending update, which may start its installer
+// (true: the program is about to quit).
+void start_tray_and_hotkeys(App& app);
+void prepare_whats_new(App& app);
+void run_crash_startup(App& app);
+bool check_pending_at_start(App& app);
+// A what's-new card or a dialog waits for the user, which keeps the start in window mode.
+bool front_layer_waiting(const App& app);
+// Shutdown: the hotkeys and the tray icon go.
+void release_tray_and_hotkeys(App& app);
 // Opens the panel on the help (support = true) or the donate page.
 void open_support_page(App& app, bool support);
 // The theme dialog's answer, one update event.
@@ -23,8 +27,10 @@ void drain_worker_results(App& app);
 void timed_update_check(App& app);
 // Puts the overlay back on top when the foreground application covered it (normal mode, always on top).
 void topmost_guard(App& app);
-// The settings panel, or the overlay list with its chrome and the toast; then the dialog or the what's-new card.
-void draw_content(App& app, platform::Shell& shell);
+// The settings panel with its own input copy.
+void draw_settings_panel(App& app, platform::Shell& shell, const UiInput& input);
+// Over everything else: the first queued dialog, or else the what's-new card.
+void draw_front_layer(App& app, platform::Shell& shell);
 // On quit: starts a downloaded update's installer when one waits.
 void install_update_on_exit(App& app);
 // Normal mode, before the window opens: the process-wide fatal-error hook that writes crash reports.

@@ -59,6 +59,9 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     App app;
     app.run_mode = mode;
     load_settings(app);
+    app.twitch_input = app.settings.twitch_channel;
+    app.youtube_input = app.settings.youtube_channel;
+    app.kick_input = app.settings.kick_channel;
     app.scale = std::max(shell.display_scale(), 0.5f);
     app.frame_time = shell.time();
     app.fonts = render::make_font_set(app.scale);

@@ -70,7 +70,9 @@ void apply_window_styles(App& app) {
 }
 
 void hide_window(App& app) {
-    if (auto* window = main_window(app)) window->hide();
+    auto* window = main_window(app);
+    if (window == nullptr) return;
+    window->hide();
     app.shown = false;
 }
 

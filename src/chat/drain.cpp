@@ -70,14 +70,17 @@ void remove_messages(App& app, net::ChatSource source, Match match) {
     app.messages.retain([&](const net::ChatMessage& m) { return m.platform != platform || !match(m); });
 }
 
-void apply_room_id(App& app, event::TwitchRoomId room) {
+void apply_room_id(App& app, event::TwitchRoomId room, std::uint64_t generation) {
+    // A replaced connection's room would fetch the old channel's lists over the new ones.
+    if (!app.sources.is_current(net::ChatSource::Twitch, generation)) return;
     // Until the new channel's lists arrive its emote names stay text rather than showing the old channel's.
     app.emotes.clear_scope(net::EmoteScope::TwitchChannel);
     app.twitch_room_id = std::move(room.room_id);
     if (app.event_tx) net::start_twitch_channel_emote_fetches(*app.event_tx, app.twitch_room_id);
 }
 
-void apply_kick_user_id(App& app, event::KickUserId user) {
+void apply_kick_user_id(App& app, event::KickUserId user, std::uint64_t generation) {
+    if (!app.sources.is_current(net::ChatSource::Kick, generation)) return;
     // The Kick channel's lists are dropped by the Kick connect, not here.
     app.kick_user_id = std::move(user.user_id);
     if (app.event_tx) net::start_kick_channel_emote_fetch(*app.event_tx, app.kick_user_id);
@@ -115,9 +118,9 @@ void apply(App& app, platform::Canvas& canvas, net::ChatEvent event) {
             } else if constexpr (std::is_same_v<Event, event::DeleteMessage>) {
                 remove_messages(app, e.source, [&](const net::ChatMessage& m) { return m.id == e.id; });
             } else if constexpr (std::is_same_v<Event, event::TwitchRoomId>) {
-                apply_room_id(app, std::move(e));
+                apply_room_id(app, std::move(e), generation);
             } else if constexpr (std::is_same_v<Event, event::KickUserId>) {
-                apply_kick_user_id(app, std::move(e));
+                apply_kick_user_id(app, std::move(e), generation);
             } else if constexpr (std::is_same_v<Event, event::EmoteList>) {
                 app.emotes.replace(e.scope, e.provider, std::move(e.emotes));
             } else {

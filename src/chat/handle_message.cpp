@@ -1,9 +1,8 @@
 #include "chat/handle_message.h"
 
 #include "chat/emote_lookup.h"
+#include "chat/image_requests.h"
 
-#include <string>
-#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -11,18 +10,9 @@ namespace vc::chat {
 
 namespace {
 
-// Built-in images are never downloaded.
-constexpr std::string_view kBuiltinPrefix = "local:";
-
 void request_images(app::App& app, const std::vector<net::MessagePart>& parts) {
     for (const net::MessagePart& part : parts) {
-        const auto* emote = std::get_if<net::EmotePart>(&part);
-        // The pending entry also keeps a url named twice in one message from being requested twice.
-        if (emote == nullptr || emote->url.starts_with(kBuiltinPrefix) || app.images.has(emote->url)) continue;
-        app.images.add_pending(emote->url);
-        ++app.images_in_flight;
-        // A closed channel means the workers are gone; the entry stays pending and is not retried.
-        if (app.image_tx) (void)app.image_tx->send(emote->url);
+        if (const auto* emote = std::get_if<net::EmotePart>(&part)) request_image(app, emote->url);
     }
 }
 

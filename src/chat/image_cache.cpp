@@ -52,12 +52,15 @@ const ImageEntry* ImageCache::find(std::string_view url) const {
     return found == entries_.end() ? nullptr : &found->second;
 }
 
+ImageEntry* ImageCache::find(std::string_view url) {
+    const auto found = entries_.find(url);
+    return found == entries_.end() ? nullptr : &found->second;
+}
+
 void ImageCache::add_pending(std::string url) { entries_.try_emplace(std::move(url), ImagePending{}); }
 
 void ImageCache::touch(std::string_view url, double now) {
-    const auto found = entries_.find(url);
-    if (found == entries_.end()) return;
-    if (auto* loaded = std::get_if<ImageLoaded>(&found->second)) loaded->last_used = now;
+    if (auto* loaded = std::get_if<ImageLoaded>(find(url))) loaded->last_used = now;
 }
 
 void ImageCache::store(const net::EmoteStrip& strip, double now, platform::Canvas& canvas) {

@@ -63,6 +63,7 @@ public:
     bool has(std::string_view url) const;
     // Nothing when the URL has no entry.
     const ImageEntry* find(std::string_view url) const;
+    ImageEntry* find(std::string_view url);
     std::size_t size() const { return entries_.size(); }
 
     // A URL just sent to the image workers; an existing entry is kept.

@@ -11,6 +11,9 @@ namespace vc::net {
 
 using EventSender = Channel<ChatEvent>::Sender;
 
+// The global BetterTTV, FrankerFaceZ and 7TV lists, started in that order.
+void start_global_emote_fetches(const EventSender& events);
+
 // The Twitch channel's BetterTTV, FrankerFaceZ and 7TV lists, started in that order.
 void start_twitch_channel_emote_fetches(const EventSender& events, const std::string& room_id);
 

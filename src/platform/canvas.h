@@ -40,6 +40,12 @@ struct MaterialId {
 enum class TextureFilter : std::uint8_t { Linear, Nearest };
 
 // A finished frame read back from the drawable: RGBA8, bottom row first, in physical pixels.
+// An axis-aligned rectangle in logical pixels.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
 struct ReadBack {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
@@ -57,6 +63,10 @@ public:
     virtual void fill_triangle(Vec2 a, Vec2 b, Vec2 c, Color color) = 0;
     virtual void fill_circle(float cx, float cy, float radius, Color color) = 0;
     virtual void line(float x1, float y1, float x2, float y2, float thickness, Color color) = 0;
+    // Limits all drawing that follows to the rectangle, or lifts the limit; each frame starts without one. The
+    // clear ignores it.
+    virtual void set_clip(std::optional<Rect> clip) = 0;
+
     // Draws the uv part of a texture into the rectangle, each texel multiplied by the colour.
     virtual void textured_quad(TextureId texture, float x, float y, float w, float h, UvRect uv, Color color) = 0;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -33,6 +35,16 @@ std::optional<std::u16string> windows_command_line();
 // Reads a whole file as bytes.
 std::expected<std::string, IoError> read_file(const std::filesystem::path& path);
 
+enum class RegularFileError : std::uint8_t {
+    Unreadable,  // missing, not a regular file (a folder, pipe or device), or a read failed
+    TooLarge,    // more than the limit, by its size or by what was read
+};
+
+// Reads a file the user picked, which may be anything: only a regular file is opened for reading, and never more
+// than max_bytes + 1 bytes are read, so a pipe cannot block and a device cannot exhaust memory.
+std::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
+                                                               std::size_t max_bytes);
+
 // Creates or truncates the file, writes the bytes and flushes them to the disk before returning.
 std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes);
 
@@ -41,5 +53,8 @@ std::expected<void, IoError> replace_file(const std::filesystem::path& from, con
 
 // Creates a folder with all its missing ancestors; an existing folder is fine.
 std::expected<void, IoError> create_folders(const std::filesystem::path& path);
+
+// This process's id.
+std::uint32_t process_id();
 
 }  // namespace vc::platform

@@ -1,5 +1,6 @@
 #include "render/primitives.h"
 
+#include "render/colour.h"
 #include "render/text.h"
 
 #include <algorithm>
@@ -12,22 +13,41 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-platform::Vec2 on_circle(float cx, float cy, float r, float angle) {
-    return {cx + r * std::cos(angle), cy + r * std::sin(angle)};
+// cos and sin of k x 2pi / N, worked out once: every corner of every box uses the same few angles.
+template <int N>
+struct UnitCircle {
+    std::array<float, N> cos{}, sin{};
+    UnitCircle() {
+        for (int k = 0; k < N; ++k) {
+            const float angle = 2 * kPi * static_cast<float>(k) / N;
+            cos[k] = std::cos(angle);
+            sin[k] = std::sin(angle);
+        }
+    }
+    platform::Vec2 at(float cx, float cy, float r, int k) const { return {cx + r * cos[k % N], cy + r * sin[k % N]}; }
+};
+
+// Filled corners are fans of 8 steps of pi/16, outlined corners 6 steps of pi/12.
+constexpr int kFillSteps = 8;
+constexpr int kStrokeSteps = 6;
+const UnitCircle<4 * kFillSteps>& fill_circle_table() {
+    static const UnitCircle<4 * kFillSteps> table;
+    return table;
+}
+const UnitCircle<4 * kStrokeSteps>& stroke_circle_table() {
+    static const UnitCircle<4 * kStrokeSteps> table;
+    return table;
 }
 
 struct Corner {
-    float cx, cy, start;
+    float cx, cy;
+    int quarter;  // the corner's arc starts at quarter x pi/2
 };
 
-// The corner centres of a rounded rectangle, each with the angle its quarter starts at.
+// The corner centres of a rounded rectangle: top-left from pi, top-right from 3pi/2, bottom-right from 0 and
+// bottom-left from pi/2.
 std::array<Corner, 4> corners(float x, float y, float w, float h, float r) {
-    return {{{x + r, y + r, kPi}, {x + w - r, y + r, 1.5f * kPi}, {x + w - r, y + h - r, 0.0f},
-             {x + r, y + h - r, 0.5f * kPi}}};
-}
-
-platform::Color rgb(std::uint32_t hex) {
-    return {((hex >> 16) & 0xFF) / 255.0f, ((hex >> 8) & 0xFF) / 255.0f, (hex & 0xFF) / 255.0f, 1.0f};
+    return {{{x + r, y + r, 2}, {x + w - r, y + r, 3}, {x + w - r, y + h - r, 0}, {x + r, y + h - r, 1}}};
 }
 
 struct PlatformLook {
@@ -39,10 +59,10 @@ struct PlatformLook {
 PlatformLook platform_look(std::uint8_t platform) {
     const platform::Color white{1, 1, 1, 1};
     switch (platform) {
-    case 1: return {"Y", rgb(0xFF0033), white};
-    case 2: return {"K", rgb(0x53FC18), {0.03f, 0.035f, 0.045f, 1.0f}};
-    case 3: return {"V", rgb(0x07A0F8), white};
-    default: return {"T", rgb(0x9146FF), white};
+    case 1: return {"Y", rgb_hex(0xFF0033), white};
+    case 2: return {"K", rgb_hex(0x53FC18), {0.03f, 0.035f, 0.045f, 1.0f}};
+    case 3: return {"V", rgb_hex(0x07A0F8), white};
+    default: return {"T", rgb_hex(0x9146FF), white};
     }
 }
 
@@ -59,12 +79,11 @@ void fill_rounded_rect(platform::Canvas& canvas, float x, float y, float w, floa
     canvas.fill_rect(x + r, y, w - 2 * r, h, colour);
     canvas.fill_rect(x, y + r, r, h - 2 * r, colour);
     canvas.fill_rect(x + w - r, y + r, r, h - 2 * r, colour);
-    constexpr int kSteps = 8;
+    const auto& circle = fill_circle_table();
     for (const Corner& c : corners(x, y, w, h, r)) {
-        for (int i = 0; i < kSteps; ++i) {
-            const float a0 = c.start + kPi / 16 * i;
-            canvas.fill_triangle({c.cx, c.cy}, on_circle(c.cx, c.cy, r, a0), on_circle(c.cx, c.cy, r, a0 + kPi / 16),
-                                 colour);
+        const int first = c.quarter * kFillSteps;
+        for (int k = first; k < first + kFillSteps; ++k) {
+            canvas.fill_triangle({c.cx, c.cy}, circle.at(c.cx, c.cy, r, k), circle.at(c.cx, c.cy, r, k + 1), colour);
         }
     }
 }
@@ -78,13 +97,12 @@ void stroke_rounded_rect(platform::Canvas& canvas, float x, float y, float w, fl
     canvas.fill_rect(x, y + r, t, h - 2 * r, colour);
     canvas.fill_rect(x + w - t, y + r, t, h - 2 * r, colour);
     const float inner = std::max(r - t, 0.0f);
-    constexpr int kSteps = 6;
+    const auto& circle = stroke_circle_table();
     for (const Corner& c : corners(x, y, w, h, r)) {
-        for (int i = 0; i < kSteps; ++i) {
-            const float a0 = c.start + kPi / 12 * i;
-            const float a1 = a0 + kPi / 12;
-            const platform::Vec2 o0 = on_circle(c.cx, c.cy, r, a0), o1 = on_circle(c.cx, c.cy, r, a1);
-            const platform::Vec2 i0 = on_circle(c.cx, c.cy, inner, a0), i1 = on_circle(c.cx, c.cy, inner, a1);
+        const int first = c.quarter * kStrokeSteps;
+        for (int k = first; k < first + kStrokeSteps; ++k) {
+            const platform::Vec2 o0 = circle.at(c.cx, c.cy, r, k), o1 = circle.at(c.cx, c.cy, r, k + 1);
+            const platform::Vec2 i0 = circle.at(c.cx, c.cy, inner, k), i1 = circle.at(c.cx, c.cy, inner, k + 1);
             canvas.fill_triangle(o0, o1, i1, colour);
             canvas.fill_triangle(o0, i1, i0, colour);
         }

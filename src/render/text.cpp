@@ -142,4 +142,14 @@ std::vector<std::string> wrap_text(FontSet& fonts, std::string_view text, std::u
     return lines;
 }
 
+MeasuredLines wrap_measured(FontSet& fonts, std::string_view text, std::uint32_t slot, float size, float max_width) {
+    MeasuredLines measured;
+    measured.lines = wrap_text(fonts, text, slot, size, max_width);
+    for (const std::string& line : measured.lines) {
+        measured.widths.push_back(text_width(fonts, line, slot, size));
+        measured.widest = std::max(measured.widest, measured.widths.back());
+    }
+    return measured;
+}
+
 }  // namespace vc::render

@@ -31,4 +31,13 @@ void draw_text_fitted(platform::Canvas& canvas, FontSet& fonts, std::string_view
 std::vector<std::string> wrap_text(FontSet& fonts, std::string_view text, std::uint32_t slot, float size,
                                    float max_width);
 
+// Wrapped lines with their widths, for centring them.
+struct MeasuredLines {
+    std::vector<std::string> lines;
+    std::vector<float> widths;
+    float widest = 0.0f;
+};
+
+MeasuredLines wrap_measured(FontSet& fonts, std::string_view text, std::uint32_t slot, float size, float max_width);
+
 }  // namespace vc::render

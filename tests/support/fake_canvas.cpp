@@ -3,6 +3,7 @@
 namespace vc::test {
 
 void FakeCanvas::clear(platform::Color color) { calls.emplace_back(Clear{color}); }
+void FakeCanvas::set_clip(std::optional<platform::Rect> clip) { calls.emplace_back(SetClip{clip}); }
 
 void FakeCanvas::fill_rect(float x, float y, float w, float h, platform::Color color) {
     calls.emplace_back(FillRect{x, y, w, h, color});

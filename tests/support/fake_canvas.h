@@ -15,6 +15,10 @@ public:
         platform::Color color;
         friend bool operator==(const Clear&, const Clear&) = default;
     };
+    struct SetClip {
+        std::optional<platform::Rect> clip;
+        friend bool operator==(const SetClip&, const SetClip&) = default;
+    };
     struct FillRect {
         float x, y, w, h;
         platform::Color color;
@@ -72,7 +76,7 @@ public:
     struct ReadBack {
         friend bool operator==(const ReadBack&, const ReadBack&) = default;
     };
-    using Call = std::variant<Clear, FillRect, FillTriangle, FillCircle, Line, TexturedQuad, CreateTexture,
+    using Call = std::variant<Clear, SetClip, FillRect, FillTriangle, FillCircle, Line, TexturedQuad, CreateTexture,
                               UpdateTexture, DestroyTexture, CreateCoverageMaterial, UseMaterial, Flush, ReadBack>;
 
     // What read_back returns.
@@ -93,6 +97,7 @@ public:
     }
 
     void clear(platform::Color color) override;
+    void set_clip(std::optional<platform::Rect> clip) override;
     void fill_rect(float x, float y, float w, float h, platform::Color color) override;
     void fill_triangle(platform::Vec2 a, platform::Vec2 b, platform::Vec2 c, platform::Color color) override;
     void fill_circle(float cx, float cy, float radius, platform::Color color) override;

@@ -240,8 +240,14 @@ TEST_F(DrainTest, EmoteListsReplaceTheirKeyAndARoomIdDropsTheTwitchChannelLists)
     ASSERT_NE(app.emotes.list(EmoteScope::TwitchChannel, EmoteProvider::BetterTtv), nullptr);
     EXPECT_TRUE(app.emotes.list(EmoteScope::TwitchChannel, EmoteProvider::BetterTtv)->empty());
 
-    send(event::TwitchRoomId{"12345"});
-    send(event::KickUserId{"678"});
+    const std::uint64_t old_twitch = app.sources.start_source(ChatSource::Twitch).generation;
+    const std::uint64_t twitch = app.sources.start_source(ChatSource::Twitch).generation;
+    const std::uint64_t kick = app.sources.start_source(ChatSource::Kick).generation;
+    send(event::TwitchRoomId{"12345"}, twitch);
+    send(event::KickUserId{"678"}, kick);
+    // A replaced connection's ids would fetch the old channel's lists.
+    send(event::TwitchRoomId{"999"}, old_twitch);
+    send(event::KickUserId{"999"}, old_twitch);
     drain();
     EXPECT_EQ(app.twitch_room_id, "12345");
     EXPECT_EQ(app.kick_user_id, "678");

@@ -19,6 +19,7 @@ protected:
         app.run_mode = RunMode::Normal;
         app.hwnd = shell.window;
         app.settings_path = dir.path() / "settings.json";
+        app.fonts = render::make_font_set(1.0f);  // the frame draws the chat list
         shell.input_state.pointer = {-1, -1};  // away from the window unless a test moves it
     }
     WaitHint run_at(double clock) {

@@ -7,14 +7,6 @@
 
 namespace vc::platform::gl {
 
-std::array<std::uint8_t, 4> color_bytes(Color color) {
-    const auto byte = [](float c) {
-        const float clamped = c > 0.0f ? std::min(c, 1.0f) : 0.0f;  // NaN gives 0 as well
-        return static_cast<std::uint8_t>(std::lround(clamped * 255.0f));
-    };
-    return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
-}
-
 Batcher::Batcher(Sink sink) : sink_(std::move(sink)) {
     vertices_.reserve(max_batch_vertices);
     indices_.reserve(max_batch_indices);
@@ -29,7 +21,11 @@ void Batcher::add(const DrawState& state, std::span<const Vertex> vertices, std:
     }
     const auto base = static_cast<std::uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    for (const std::uint16_t index : indices) indices_.push_back(static_cast<std::uint16_t>(base + index));
+    // Both vectors hold a whole batch from the start, so this never reallocates.
+    const std::size_t first = indices_.size();
+    indices_.resize(first + indices.size());
+    std::uint16_t* out = indices_.data() + first;
+    for (const std::uint16_t index : indices) *out++ = static_cast<std::uint16_t>(base + index);
 }
 
 void Batcher::flush() {

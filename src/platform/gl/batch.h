@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,15 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 20);
 
-std::array<std::uint8_t, 4> color_bytes(Color color);
+// Inline: every vertex of every shape goes through it.
+inline std::array<std::uint8_t, 4> color_bytes(Color color) {
+    const auto byte = [](float c) {
+        const float clamped = c > 0.0f ? std::min(c, 1.0f) : 0.0f;  // NaN gives 0 as well
+        // Rounds half up, as lround does for the non-negative values left.
+        return static_cast<std::uint8_t>(clamped * 255.0f + 0.5f);
+    };
+    return {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+}
 
 // What a draw call binds; shapes that differ in it cannot share one.
 struct DrawState {

@@ -69,6 +69,7 @@ inline constexpr GLenum GL_LINK_STATUS = 0x8B82;
 // clang-format off
 #define VC_GL_FUNCTIONS(X)                                                                                         \
     X(void, Viewport, (GLint x, GLint y, GLsizei width, GLsizei height))                                           \
+    X(void, Scissor, (GLint x, GLint y, GLsizei width, GLsizei height))                                            \
     X(void, ClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                                               \
     X(void, Clear, (GLbitfield mask))                                                                               \
     X(void, Enable, (GLenum cap))                                                                                   \

@@ -120,6 +120,7 @@ void GlCanvas::begin_frame(std::uint32_t drawable_width, std::uint32_t drawable_
     gl_.Viewport(0, 0, static_cast<GLsizei>(drawable_width), static_cast<GLsizei>(drawable_height));
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_SCISSOR_TEST);
+    clip_.reset();
     gl_.Disable(GL_CULL_FACE);
     gl_.Enable(GL_BLEND);
     gl_.BlendEquation(GL_FUNC_ADD);
@@ -153,8 +154,27 @@ void GlCanvas::draw_batch(const DrawState& state, std::span<const Vertex> vertic
 
 void GlCanvas::clear(Color color) {
     batcher_.flush();
+    if (clip_) gl_.Disable(GL_SCISSOR_TEST);
     gl_.ClearColor(color.r, color.g, color.b, color.a);
     gl_.Clear(GL_COLOR_BUFFER_BIT);
+    if (clip_) gl_.Enable(GL_SCISSOR_TEST);
+}
+
+void GlCanvas::set_clip(std::optional<Rect> clip) {
+    batcher_.flush();
+    clip_ = clip;
+    if (!clip) {
+        gl_.Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Whole physical pixels that the rectangle touches; GL counts rows from the bottom.
+    const auto edge = [&](float v) { return static_cast<GLint>(std::floor(v * scale_)); };
+    const auto far_edge = [&](float v) { return static_cast<GLint>(std::ceil(v * scale_)); };
+    const GLint left = edge(clip->x), right = far_edge(clip->x + clip->w);
+    const GLint top = edge(clip->y), bottom = far_edge(clip->y + clip->h);
+    gl_.Enable(GL_SCISSOR_TEST);
+    gl_.Scissor(left, static_cast<GLint>(drawable_height_) - bottom, std::max(right - left, 0),
+                std::max(bottom - top, 0));
 }
 
 void GlCanvas::add_quad(GLuint texture, const std::array<Vec2, 4>& corners, UvRect uv, Color color) {

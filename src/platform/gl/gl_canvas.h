@@ -28,6 +28,7 @@ public:
     void begin_frame(std::uint32_t drawable_width, std::uint32_t drawable_height, float scale);
 
     void clear(Color color) override;
+    void set_clip(std::optional<Rect> clip) override;
     void fill_rect(float x, float y, float w, float h, Color color) override;
     void fill_triangle(Vec2 a, Vec2 b, Vec2 c, Color color) override;
     void fill_circle(float cx, float cy, float radius, Color color) override;
@@ -74,6 +75,7 @@ private:
     std::uint32_t next_texture_id_ = 1;
     std::uint32_t drawable_width_ = 0, drawable_height_ = 0;
     float scale_ = 1;
+    std::optional<Rect> clip_;
     Batcher batcher_;
     std::vector<Vertex> scratch_vertices_;
     std::vector<std::uint16_t> scratch_indices_;

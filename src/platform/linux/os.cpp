@@ -1,6 +1,8 @@
 #include "platform/os.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,6 +30,12 @@ public:
 private:
     int fd_;
 };
+
+std::expected<void, RegularFileError> regular_within(const struct stat& st, std::size_t max_bytes) {
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) return std::unexpected(RegularFileError::Unreadable);
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return std::unexpected(RegularFileError::TooLarge);
+    return {};
+}
 
 }  // namespace
 
@@ -63,6 +71,32 @@ std::expected<std::string, IoError> read_file(const std::filesystem::path& path)
     return bytes;
 }
 
+std::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
+                                                               std::size_t max_bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::unexpected(RegularFileError::Unreadable);
+    if (auto ok = regular_within(st, max_bytes); !ok) return std::unexpected(ok.error());
+
+    // Non-blocking, and checked again once open: the path may have been swapped for a pipe in between.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return std::unexpected(RegularFileError::Unreadable);
+    if (auto ok = regular_within(st, max_bytes); !ok) return std::unexpected(ok.error());
+
+    // One byte beyond the limit tells a file that grew since from one that is exactly at it.
+    std::string bytes;
+    char buf[16384];
+    while (bytes.size() <= max_bytes) {
+        const std::size_t want = std::min(sizeof buf, max_bytes + 1 - bytes.size());
+        const ssize_t n = ::read(fd.get(), buf, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::unexpected(RegularFileError::Unreadable);
+        if (n == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    if (bytes.size() > max_bytes) return std::unexpected(RegularFileError::TooLarge);
+    return bytes;
+}
+
 std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) return last_error("open");
@@ -83,5 +117,7 @@ std::expected<void, IoError> replace_file(const std::filesystem::path& from, con
     if (std::rename(from.c_str(), to.c_str()) != 0) return last_error("rename");
     return {};
 }
+
+std::uint32_t process_id() { return static_cast<std::uint32_t>(getpid()); }
 
 }  // namespace vc::platform

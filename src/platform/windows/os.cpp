@@ -70,6 +70,39 @@ std::expected<std::string, IoError> read_file(const std::filesystem::path& path)
     return bytes;
 }
 
+std::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
+                                                               std::size_t max_bytes) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)) {
+        return std::unexpected(RegularFileError::Unreadable);
+    }
+    if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+        return std::unexpected(RegularFileError::Unreadable);
+    }
+    const ULONGLONG size = (ULONGLONG{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    if (size > max_bytes) return std::unexpected(RegularFileError::TooLarge);
+
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Pipes and devices answer to a name as well; only a file on a disk is read.
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return std::unexpected(RegularFileError::Unreadable);
+    }
+
+    // One byte beyond the limit tells a file that grew since from one that is exactly at it.
+    std::string bytes;
+    char buf[16384];
+    while (bytes.size() <= max_bytes) {
+        const DWORD want = static_cast<DWORD>(std::min(sizeof buf, max_bytes + 1 - bytes.size()));
+        DWORD n = 0;
+        if (!ReadFile(file.get(), buf, want, &n, nullptr)) return std::unexpected(RegularFileError::Unreadable);
+        if (n == 0) break;
+        bytes.append(buf, n);
+    }
+    if (bytes.size() > max_bytes) return std::unexpected(RegularFileError::TooLarge);
+    return bytes;
+}
+
 std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
     Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return last_error("open");
@@ -90,5 +123,7 @@ std::expected<void, IoError> replace_file(const std::filesystem::path& from, con
     }
     return {};
 }
+
+std::uint32_t process_id() { return GetCurrentProcessId(); }
 
 }  // namespace vc::platform

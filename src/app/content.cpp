@@ -1,0 +1,20 @@
+#include "app/content.h"
+
+#include "app/pending.h"
+#include "overlay/overlay_draw.h"
+
+namespace vc::app {
+
+void draw_content(App& app, platform::Shell& shell) {
+    InputMask mask;
+    mask.overlay_active = app.overlay_active;
+    const UiInput input = masked_input(app.input, mask);
+    if (app.panel_open) {
+        draw_settings_panel(app, shell, input);
+    } else {
+        overlay::draw_overlay(app, shell, input);
+    }
+    draw_front_layer(app, shell);
+}
+
+}  // namespace vc::app
