@@ -53,6 +53,10 @@ struct WebSocketConnectOptions {
     // A PEM file of certificates trusted besides the system's own (tests with their own CA); empty for none. The
     // WinHTTP backend trusts the system store only and refuses the connect when this is set.
     std::filesystem::path extra_ca_file;
+    // The address to connect to instead of resolving the URL's host, which still names the server for TLS (tests
+    // serve a certificate for "localhost" on 127.0.0.1 without relying on the machine's hosts file); empty to
+    // resolve. The WinHTTP backend refuses the connect when this is set.
+    std::string connect_address;
 };
 
 // One open connection. Not thread-safe: the thread that connected uses it alone.

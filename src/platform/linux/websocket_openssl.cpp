@@ -106,12 +106,14 @@ bool is_ip_literal(const std::string& host) {
     return inet_pton(AF_INET, host.c_str(), &addr) == 1 || inet_pton(AF_INET6, host.c_str(), &addr) == 1;
 }
 
-std::expected<Fd, WebSocketError> tcp_connect(const WebSocketUrl& url, Clock::time_point deadline) {
+std::expected<Fd, WebSocketError> tcp_connect(const WebSocketUrl& url, const std::string& address,
+                                               Clock::time_point deadline) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(url.host.c_str(), std::to_string(url.port).c_str(), &hints, &found) != 0 || found == nullptr) {
+    const std::string& host = address.empty() ? url.host : address;
+    if (getaddrinfo(host.c_str(), std::to_string(url.port).c_str(), &hints, &found) != 0 || found == nullptr) {
         return fail(WebSocketErrorKind::Connect, "host not found");
     }
     const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
@@ -662,7 +664,7 @@ std::expected<std::unique_ptr<WebSocket>, WebSocketError> connect_websocket(std:
     auto url = parse_websocket_url(url_text);
     if (!url) return std::unexpected(url.error());
 
-    auto fd = tcp_connect(*url, Clock::now() + options.tcp_connect_timeout);
+    auto fd = tcp_connect(*url, options.connect_address, Clock::now() + options.tcp_connect_timeout);
     if (!fd) return std::unexpected(fd.error());
     const auto deadline = Clock::now() + options.handshake_timeout;
 

@@ -362,6 +362,7 @@ std::expected<std::unique_ptr<WebSocket>, WebSocketError> connect_websocket(std:
     if (!url) return std::unexpected(url.error());
     // WinHTTP trusts the system store only.
     if (!options.extra_ca_file.empty()) return fail(WebSocketErrorKind::Tls, "extra CA file not supported");
+    if (!options.connect_address.empty()) return fail(WebSocketErrorKind::Connect, "connect address not supported");
 
     const auto unavailable = [] { return fail(WebSocketErrorKind::Io, "WinHTTP unavailable"); };
     auto h = std::make_unique<Handles>();

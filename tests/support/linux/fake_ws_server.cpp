@@ -453,6 +453,13 @@ FakeWsServer::~FakeWsServer() {
 
 std::uint16_t FakeWsServer::port() const { return state_->port; }
 
+platform::WebSocketConnectOptions FakeWsServer::client_options() const {
+    platform::WebSocketConnectOptions options;
+    options.extra_ca_file = ca_file();
+    options.connect_address = "127.0.0.1";
+    return options;
+}
+
 std::string FakeWsServer::url(std::string_view target) const {
     return (state_->options.tls ? "wss://localhost:" : "ws://127.0.0.1:") + std::to_string(state_->port) +
            std::string(target);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/websocket.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -102,6 +104,8 @@ public:
     std::string url(std::string_view target = "/") const;
     // The test CA's certificate (PEM) for the client to trust; empty without TLS.
     const std::filesystem::path& ca_file() const;
+    // What a client needs to reach url(): the test CA, and 127.0.0.1 for "localhost" whatever the hosts file says.
+    platform::WebSocketConnectOptions client_options() const;
 
     // The next connection that got as far as its upgrade request (stalled ones never do); in arrival order.
     std::unique_ptr<FakeWsConnection> next_connection(std::chrono::milliseconds timeout = std::chrono::seconds(5));

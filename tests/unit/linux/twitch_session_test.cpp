@@ -32,7 +32,7 @@ class TwitchSessionTest : public ::testing::Test {
 protected:
     TwitchSessionTest() : server_(tls_options()) {
         endpoints.twitch_chat = server_.url("/");
-        endpoints.websocket.extra_ca_file = server_.ca_file();
+        endpoints.websocket = server_.client_options();
         endpoints.session_clock = [this] { return start_ + std::chrono::seconds(clock_seconds.load()); };
     }
     ~TwitchSessionTest() override {
@@ -217,7 +217,7 @@ TEST(TwitchSessionHandshake, AStalledHandshakeEndsAtItsBound) {
     test::FakeWsServer server(options);
     SourceEndpoints endpoints;
     endpoints.twitch_chat = server.url("/");
-    endpoints.websocket.extra_ca_file = server.ca_file();
+    endpoints.websocket = server.client_options();
     endpoints.websocket.handshake_timeout = 500ms;
     auto [tx, rx] = Channel<ChatEvent>::make();
     StopFlag stop = std::make_shared<std::atomic<bool>>(false);
@@ -241,7 +241,7 @@ TEST(TwitchSource, ChatReachesTheListAndAClosedConnectionComesBack) {
     app.event_tx.emplace(std::move(tx));
     app.event_rx.emplace(std::move(rx));
     app.source_endpoints.twitch_chat = server.url("/");
-    app.source_endpoints.websocket.extra_ca_file = server.ca_file();
+    app.source_endpoints.websocket = server.client_options();
     app.twitch_input = "SomeChannel";
     app::connect_twitch(app);
     test::FakeCanvas canvas;

@@ -30,9 +30,7 @@ struct Link {
 };
 
 Link open(FakeWsServer& server, std::string_view target = "/") {
-    WebSocketConnectOptions options;
-    options.extra_ca_file = server.ca_file();
-    auto client = connect_websocket(server.url(target), options);
+    auto client = connect_websocket(server.url(target), server.client_options());
     if (!client) {
         ADD_FAILURE() << "connect failed: " << client.error().text;
         return {};
@@ -117,9 +115,8 @@ TEST(WebsocketHandshake, StalledHandshakeEndsAtItsBound) {
     for (const bool tls : {false, true}) {
         SCOPED_TRACE(tls ? "TLS" : "plain");
         FakeWsServer server(server_options(tls, test::WsHandshake::Stall));
-        WebSocketConnectOptions options;
+        WebSocketConnectOptions options = server.client_options();
         options.handshake_timeout = 300ms;
-        options.extra_ca_file = server.ca_file();
         const auto start = Clock::now();
         const auto client = connect_websocket(server.url(), options);
         const auto took = Clock::now() - start;
@@ -455,6 +452,7 @@ TEST(WebsocketTls, VerifiesTheServerAgainstTheTrustedCertificates) {
         server_tls.cert_names = c.cert_names;
         FakeWsServer server(server_tls);
         WebSocketConnectOptions options;
+        options.connect_address = "127.0.0.1";
         if (c.trust_test_ca) options.extra_ca_file = server.ca_file();
         const auto client = connect_websocket("wss://"s + c.host + ":" + std::to_string(server.port()) + "/", options);
         if (c.error != nullptr) {
