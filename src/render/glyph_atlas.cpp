@@ -14,7 +14,10 @@ const AtlasGlyph& GlyphAtlas::glyph(platform::Canvas& canvas, const platform::Fo
                                     char32_t cp, std::uint16_t pixel_size) {
     const Key key{slot, cp, pixel_size};
     if (auto found = glyphs_.find(key); found != glyphs_.end()) return found->second;
-    return glyphs_.emplace(key, upload(canvas, font.rasterize(cp, pixel_size))).first->second;
+    AtlasGlyph glyph = upload(canvas, font.rasterize(cp, pixel_size));
+    glyph.advance_em = font.advance_em(cp);
+    glyph.in_font = font.has_glyph(cp);
+    return glyphs_.emplace(key, glyph).first->second;
 }
 
 AtlasGlyph GlyphAtlas::upload(platform::Canvas& canvas, const platform::GlyphBitmap& bitmap) {

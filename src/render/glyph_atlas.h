@@ -19,6 +19,9 @@ struct AtlasGlyph {
     float top = 0;
     float width = 0;
     float height = 0;
+    // Kept with the glyph so that drawing a cached one reads the font tables no more.
+    float advance_em = 0;
+    bool in_font = false;  // false: the face's missing-glyph box
 };
 
 // Rasterised glyphs packed into canvas textures of a fixed size, a new page whenever the last one is full. Texels

@@ -81,32 +81,38 @@ float text_width(FontSet& fonts, std::string_view text, std::uint32_t slot, floa
 
 float draw_runs(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,
                 float y, float size, platform::Color color) {
-    const std::vector<TextRun> runs = split_runs(fonts, text, slot);
+    // Walks the runs as split_runs cuts them, without building them: this runs for every word of every frame.
+    const std::uint32_t base = resolve_font(fonts.slots, slot);
     const float baseline = std::round(y);
     const std::uint16_t px = raster_pixel_size(fonts.scale, size);
     const float k = size / px;
-    float cx = x;
-    for (const TextRun& run : runs) {
-        const std::uint32_t drawn = drawing_slot(fonts, run.slot);
-        const platform::FontFile& font = *fonts.slots[drawn].font;
-        const float left = std::round(cx);
-        // The pen sums the same advances as run_width, in the same order, so it ends on the run's width.
-        float pen = 0;
-        for (std::size_t pos = 0; pos < run.text.size();) {
-            const char32_t cp = unicode::decode_next(run.text, pos);
-            // White space the face lacks keeps its advance but would otherwise show as the missing-glyph box.
-            if (font.has_glyph(cp) || !unicode::is_white_space(cp)) {
-                const AtlasGlyph& g = fonts.atlas.glyph(canvas, font, drawn, cp, px);
-                if (g.texture.value != 0) {
-                    canvas.textured_quad(g.texture, left + pen + g.left * k, baseline + g.top * k, g.width * k,
-                                         g.height * k, g.uv, color);
-                }
-            }
-            pen += font.advance_em(cp) * size;
+    float cx = x, pen = 0, left = 0;
+    bool started = false;
+    std::uint32_t run_slot = 0, drawn = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t cp = unicode::decode_next(text, pos);
+        if (is_dropped_character(cp)) continue;
+        const std::uint32_t s = character_slot(fonts, cp, base);
+        if (!started || s != run_slot) {
+            // Only the start of each run is snapped; the pen sums the same advances as run_width, in the same
+            // order, so it ends on the run's width.
+            cx += pen;
+            pen = 0;
+            left = std::round(cx);
+            started = true;
+            run_slot = s;
+            drawn = drawing_slot(fonts, s);
         }
-        cx += pen;
+        // Indexed afresh each time: the fallback search may have grown the slot list.
+        const AtlasGlyph& g = fonts.atlas.glyph(canvas, *fonts.slots[drawn].font, drawn, cp, px);
+        // White space the face lacks keeps its advance but would otherwise show as the missing-glyph box.
+        if (g.texture.value != 0 && (g.in_font || !unicode::is_white_space(cp))) {
+            canvas.textured_quad(g.texture, left + pen + g.left * k, baseline + g.top * k, g.width * k, g.height * k,
+                                 g.uv, color);
+        }
+        pen += g.advance_em * size;
     }
-    return cx - x;
+    return cx + pen - x;
 }
 
 void draw_text_fitted(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,

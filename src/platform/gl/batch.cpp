@@ -21,11 +21,7 @@ void Batcher::add(const DrawState& state, std::span<const Vertex> vertices, std:
     }
     const auto base = static_cast<std::uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
-    // Both vectors hold a whole batch from the start, so this never reallocates.
-    const std::size_t first = indices_.size();
-    indices_.resize(first + indices.size());
-    std::uint16_t* out = indices_.data() + first;
-    for (const std::uint16_t index : indices) *out++ = static_cast<std::uint16_t>(base + index);
+    for (const std::uint16_t index : indices) indices_.push_back(static_cast<std::uint16_t>(base + index));
 }
 
 void Batcher::flush() {
