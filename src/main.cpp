@@ -2,6 +2,7 @@
 #include "app/launch_options.h"
 #include "app/pending.h"
 #include "icon/icon.h"
+#include "platform/activation_guard.h"
 #include "platform/os.h"
 #include "platform/shell.h"
 #include "platform/single_instance.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         app::install_crash_hook();
+    } else {
+        // Unattended runs must never take the focus from what the user is doing.
+        platform::refuse_window_activation();
     }
     // The frame callback must be copyable; the application state it drives is not.
     const auto body = std::make_shared<app::AppMain>(options, mode);

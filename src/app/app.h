@@ -11,7 +11,9 @@
 #include "net/source_endpoints.h"
 #include "net/source_status.h"
 #include "platform/canvas.h"
+#include "platform/global_hotkeys.h"
 #include "platform/shell.h"
+#include "platform/tray.h"
 #include "platform/window_services.h"
 #include "render/font_set.h"
 #include "selftest/probes.h"
@@ -30,7 +32,7 @@
 namespace vc::app {
 
 // The notification-area icon's state; NoMainWindow turns off every call that needs the main window.
-enum class TrayState : std::uint8_t { NotAdded = 0, NoMainWindow = 2 };
+enum class TrayState : std::uint8_t { NotAdded = 0, Added = 1, NoMainWindow = 2 };
 
 // A short message bubble near the top of the window; any code raises it by setting a text and the frame time.
 struct Toast {
@@ -67,6 +69,10 @@ struct App {
     bool topmost_applied = false;
     bool settings_hotkey_ok = false;
     bool history_hotkey_ok = false;
+    std::unique_ptr<platform::TrayHost> tray;          // the tray window; null when none was made
+    std::unique_ptr<platform::GlobalHotkeys> hotkeys;  // on the tray window; null without one
+    bool settings_hotkey_registered = false;
+    bool history_hotkey_registered = false;
     std::optional<platform::MaterialId> material;
 
     // Timers and clocks, frame-clock seconds.

@@ -6,6 +6,7 @@
 #include "app/pending.h"
 #include "chat/drain.h"
 #include "win/command_queue.h"
+#include "win/hotkeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,7 @@ WaitHint frame_wait_hint(const App& app, const platform::Shell& shell) {
 WaitHint frame(App& app, platform::Shell& shell) {
     const bool normal = !is_test_mode(app.run_mode);
     update_clock_and_scale(app, shell);
+    win::poll_hotkeys(app);
     for (const win::AppCommand command : win::take_commands()) run_command(app, shell, command);
     chat::drain_events(app, shell.canvas());
     drain_worker_results(app);

@@ -5,6 +5,8 @@
 #include "app/window_modes.h"
 #include "crash/channel_scrub.h"
 #include "net/emote_fetch_start.h"
+#include "win/hotkeys.h"
+#include "win/tray.h"
 
 #include <cstdlib>
 #include <string>
@@ -41,7 +43,9 @@ void init_window(App& app, platform::Shell& shell) {
     if (is_test_mode(app.run_mode)) return;
     // Alt+F4 and the like only ask the frame to quit, so the quit path runs its saves.
     shell.hold_close(true);
-    start_tray_and_hotkeys(app);
+    win::add_tray(app);
+    win::update_tray_labels(app);
+    win::register_hotkeys(app);
     prepare_whats_new(app);
     scrub_channel_names_in_crash_reports(app);
     run_crash_startup(app);
@@ -60,7 +64,8 @@ void shutdown(App& app, platform::Shell& shell) {
         remember_window_rect(app, shell);
         (void)save_settings_if_path(app);  // a failed save leaves the previous file; nothing more can be done
     }
-    release_tray_and_hotkeys(app);
+    win::release_hotkeys(app);
+    win::remove_tray(app);
 }
 
 void end_process(int exit_code) { std::_Exit(exit_code); }

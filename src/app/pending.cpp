@@ -5,12 +5,10 @@
 
 namespace vc::app {
 
-void start_tray_and_hotkeys(App&) {}
 void prepare_whats_new(App&) {}
 void run_crash_startup(App&) {}
 bool check_pending_at_start(App&) { return false; }
 bool front_layer_waiting(const App&) { return false; }
-void release_tray_and_hotkeys(App&) {}
 
 void open_support_page(App& app, bool) { open_panel(app); }
 

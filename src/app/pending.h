@@ -8,17 +8,14 @@
 // plugs in, and does nothing (or the least that keeps the program honest) until then.
 namespace vc::app {
 
-// Normal start-up, in this order: the tray window and icon with its labels and the global hotkeys; the what's-new
-// card; the crash folder's retention and the newest unseen report; a pending update, which may start its installer
-// (true: the program is about to quit).
-void start_tray_and_hotkeys(App& app);
+// Normal start-up, after the tray and the hotkeys, in this order: the what's-new card; the crash folder's retention
+// and the newest unseen report; a pending update, which may start its installer (true: the program is about to
+// quit).
 void prepare_whats_new(App& app);
 void run_crash_startup(App& app);
 bool check_pending_at_start(App& app);
 // A what's-new card or a dialog waits for the user, which keeps the start in window mode.
 bool front_layer_waiting(const App& app);
-// Shutdown: the hotkeys and the tray icon go.
-void release_tray_and_hotkeys(App& app);
 // Opens the panel on the help (support = true) or the donate page.
 void open_support_page(App& app, bool support);
 // The theme dialog's answer, one update event.

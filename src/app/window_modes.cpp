@@ -1,6 +1,7 @@
 #include "app/window_modes.h"
 
 #include "app/placement.h"
+#include "win/tray.h"
 
 #include <utility>
 
@@ -67,6 +68,8 @@ void apply_window_styles(App& app) {
     }
     // Clicks now belong to the window below; a move or resize begun before must not follow them.
     if (click) app.drag = std::monostate{};
+    // The tray's overlay entry names what it would do now.
+    win::update_tray_labels(app);
 }
 
 void hide_window(App& app) {

@@ -28,4 +28,20 @@ std::string utf8_from_utf16(std::u16string_view s) {
     return out;
 }
 
+std::u16string to_wide(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size() + 1);
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t cp = decode_next(utf8, pos);
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    out.push_back(u'\0');
+    return out;
+}
+
 }  // namespace vc::unicode
