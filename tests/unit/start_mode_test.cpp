@@ -97,13 +97,15 @@ TEST_F(StartFixture, ShutdownStopsTheSourcesAndSavesOnlyWhatCanBeTrusted) {
         const char* what;
         RunMode mode;
         bool minimised;
+        std::int32_t x;  // where the window is
         bool saved;
         std::int32_t win_x;  // in the saved file
     };
     const Case cases[] = {
-        {"normal", RunMode::Normal, false, true, 300},
-        {"minimised keeps the last rectangle", RunMode::Normal, true, true, 77},
-        {"a test run saves nothing", RunMode::Screenshot, false, false, 0},
+        {"normal", RunMode::Normal, false, 300, true, 300},
+        {"minimised keeps the last rectangle", RunMode::Normal, true, 300, true, 77},
+        {"parked far off-screen keeps it too", RunMode::Normal, false, -32000, true, 77},
+        {"a test run saves nothing", RunMode::Screenshot, false, 300, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +113,7 @@ TEST_F(StartFixture, ShutdownStopsTheSourcesAndSavesOnlyWhatCanBeTrusted) {
         app.run_mode = c.mode;
         app.hwnd = shell.window;
         app.settings.win_x = 77;
-        shell.rect = {300, 200, 420, 640};
+        shell.rect = {c.x, 200, 420, 640};
         shell.is_minimised = c.minimised;
         const net::StopFlag flag = app.sources.start_source(ChatSource::Twitch).stop;
         shutdown(app, shell);
