@@ -1,5 +1,7 @@
 #include "platform/image_codec.h"
 
+#include "support/image_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
@@ -21,19 +23,8 @@ namespace vc::platform {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Pixel = std::array<std::uint8_t, 4>;
-
-RgbaImage make_image(std::uint32_t width, std::uint32_t height,
-                     const std::function<Pixel(std::uint32_t, std::uint32_t)>& pixel) {
-    RgbaImage image{width, height, {}};
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const Pixel p = pixel(x, y);
-            image.rgba.insert(image.rgba.end(), p.begin(), p.end());
-        }
-    }
-    return image;
-}
+using test::make_image;
+using test::Pixel;
 
 Pixel pixel_at(const RgbaImage& image, std::size_t i) {
     return {image.rgba[4 * i], image.rgba[4 * i + 1], image.rgba[4 * i + 2], image.rgba[4 * i + 3]};
