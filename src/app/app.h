@@ -8,6 +8,7 @@
 #include "chat/message_list.h"
 #include "net/channel.h"
 #include "net/chat_records.h"
+#include "net/emotes/list_fetch.h"
 #include "net/source_endpoints.h"
 #include "net/source_status.h"
 #include "platform/canvas.h"
@@ -146,6 +147,7 @@ struct App {
     std::array<bool, net::kChatSourceCount> announced{};
     std::string running_twitch_channel;  // of the last Twitch connect
     net::SourceEndpoints source_endpoints;  // where new source threads connect
+    net::emotes::EmoteEndpoints emote_endpoints;  // where the emote list fetchers ask
     // The connected channels' ids, once their services told them.
     std::string twitch_room_id;
     std::string kick_user_id;

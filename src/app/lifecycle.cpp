@@ -51,7 +51,7 @@ void init_window(App& app, platform::Shell& shell) {
     run_crash_startup(app);
     // An installer was started: the program is about to quit, so nothing more starts.
     if (check_pending_at_start(app)) return;
-    if (app.event_tx) net::start_global_emote_fetches(*app.event_tx);
+    if (app.event_tx) net::start_global_emote_fetches(*app.event_tx, app.emote_endpoints);
     connect_and_choose_mode(app);
     apply_window_styles(app);
 }

@@ -4,6 +4,7 @@
 #include "app/placement.h"
 #include "chat/image_cache.h"
 #include "net/channel.h"
+#include "net/emotes/image_worker.h"
 
 #include <algorithm>
 #include <system_error>
@@ -56,8 +57,14 @@ Rect initial_window_rect(const App& app, platform::Shell& shell) {
 }
 
 App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell) {
+    return start_app(options, mode, shell, ServiceEndpoints{});
+}
+
+App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell, const ServiceEndpoints& endpoints) {
     App app;
     app.run_mode = mode;
+    app.source_endpoints = endpoints.sources;
+    app.emote_endpoints = endpoints.emotes;
     load_settings(app);
     app.twitch_input = app.settings.twitch_channel;
     app.youtube_input = app.settings.youtube_channel;
@@ -70,6 +77,7 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     app.event_tx.emplace(std::move(events_tx));
     app.event_rx.emplace(std::move(events_rx));
     chat::add_builtin_logo(app.images, shell.canvas());
+    if (!is_test_mode(mode)) app.image_tx.emplace(net::emotes::start_emote_image_workers(*app.event_tx));
     const platform::NativeWindow native = shell.native_window();
     if (native.window != 0) {
         app.hwnd = native;

@@ -76,14 +76,14 @@ void apply_room_id(App& app, event::TwitchRoomId room, std::uint64_t generation)
     // Until the new channel's lists arrive its emote names stay text rather than showing the old channel's.
     app.emotes.clear_scope(net::EmoteScope::TwitchChannel);
     app.twitch_room_id = std::move(room.room_id);
-    if (app.event_tx) net::start_twitch_channel_emote_fetches(*app.event_tx, app.twitch_room_id);
+    if (app.event_tx) net::start_twitch_channel_emote_fetches(*app.event_tx, app.twitch_room_id, app.emote_endpoints);
 }
 
 void apply_kick_user_id(App& app, event::KickUserId user, std::uint64_t generation) {
     if (!app.sources.is_current(net::ChatSource::Kick, generation)) return;
     // The Kick channel's lists are dropped by the Kick connect, not here.
     app.kick_user_id = std::move(user.user_id);
-    if (app.event_tx) net::start_kick_channel_emote_fetch(*app.event_tx, app.kick_user_id);
+    if (app.event_tx) net::start_kick_channel_emote_fetch(*app.event_tx, app.kick_user_id, app.emote_endpoints);
 }
 
 bool uses_image(const net::ChatMessage& message, std::string_view url) {

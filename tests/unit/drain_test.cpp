@@ -45,6 +45,8 @@ protected:
         auto [tx, rx] = net::Channel<net::ChatEvent>::make();
         app.event_tx.emplace(std::move(tx));
         app.event_rx.emplace(std::move(rx));
+        // Ids start list fetches; they must fail at once, not reach the real services.
+        app.emote_endpoints = {"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", {}};
         app.settings.max_messages = 2000;
         app.frame_time = 100.0;
         canvas.calls.clear();

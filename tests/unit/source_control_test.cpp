@@ -246,13 +246,16 @@ TEST_F(SourceControl, TheChannelFieldsStartAsTheSavedChannelsSoAnApplyKeepsThem)
     ASSERT_TRUE(saved.save(settings::settings_path()));
 
     test::FakeShell shell;
-    app = start_app(LaunchOptions{}, RunMode::Normal, shell);
+    // Nothing of the normal start may reach the real services.
+    ServiceEndpoints local;
+    local.sources.twitch_chat = "wss://127.0.0.1:1";
+    local.emotes = {"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", {}};
+    app = start_app(LaunchOptions{}, RunMode::Normal, shell, local);
     EXPECT_EQ(app.twitch_input, "somename");
     EXPECT_EQ(app.youtube_input, "@yt");
     EXPECT_EQ(app.kick_input, "streamer");
 
     // The tray's overlay command before the panel was ever opened connects Twitch and keeps the other channels.
-    app.source_endpoints.twitch_chat = "wss://127.0.0.1:1";
     apply_connections(app);
     EXPECT_EQ(app.settings.youtube_channel, "@yt");
     EXPECT_EQ(app.settings.kick_channel, "streamer");

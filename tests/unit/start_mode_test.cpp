@@ -25,6 +25,8 @@ struct StartFixture : ::testing::Test {
         auto [tx, rx] = net::Channel<net::ChatEvent>::make();
         app.event_tx.emplace(std::move(tx));
         app.event_rx.emplace(std::move(rx));
+        // The start-up fetches the global emote lists; they must fail at once, not reach the real services.
+        app.emote_endpoints = {"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", {}};
         app.settings_path = dir.path() / "settings.json";
     }
     ~StartFixture() override {

@@ -1,6 +1,7 @@
 #include "platform/websocket.h"
 
 #include "platform/windows/wide.h"
+#include "platform/windows/winhttp_tls.h"
 #include "unicode/utf8.h"
 
 #include <windows.h>
@@ -113,6 +114,7 @@ void CALLBACK on_status(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOI
 
 WebSocketError error_for(DWORD code, const Shared& shared) {
     using K = WebSocketErrorKind;
+    if (const char* tls = win::tls_failure_text(code, shared.secure_flags)) return {K::Tls, tls};
     switch (code) {
         case ERROR_WINHTTP_NAME_NOT_RESOLVED:
             return {K::Connect, "host not found"};
@@ -121,25 +123,6 @@ WebSocketError error_for(DWORD code, const Shared& shared) {
         case ERROR_WINHTTP_TIMEOUT:
             return shared.connected ? WebSocketError{K::Handshake, "handshake timed out"}
                                     : WebSocketError{K::Connect, "connect timed out"};
-        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
-            return {K::Tls, "certificate name mismatch"};
-        case ERROR_WINHTTP_SECURE_INVALID_CA:
-        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
-        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
-        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
-        case ERROR_WINHTTP_SECURE_INVALID_CERT:
-        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
-            return {K::Tls, "certificate verify failed"};
-        case ERROR_WINHTTP_SECURE_FAILURE:
-            if ((shared.secure_flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) != 0) {
-                return {K::Tls, "certificate name mismatch"};
-            }
-            if ((shared.secure_flags & ~WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR) != 0) {
-                return {K::Tls, "certificate verify failed"};
-            }
-            return {K::Tls, "TLS handshake failed"};
-        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-            return {K::Tls, "TLS handshake failed"};
         case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
             return shared.websocket != nullptr ? WebSocketError{K::Protocol, "protocol error"}
                                                : WebSocketError{K::Handshake, "bad upgrade response"};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/websocket.h"
+#include "support/linux/loopback.h"
 
 #include <array>
 #include <chrono>
@@ -65,8 +66,7 @@ struct FakeWsServerOptions {
 // The server side of one client connection whose upgrade request was read.
 class FakeWsConnection {
 public:
-    struct Io;
-    explicit FakeWsConnection(std::unique_ptr<Io> io, WsUpgradeRequest request);
+    FakeWsConnection(std::unique_ptr<LoopbackStream> io, WsUpgradeRequest request);
     FakeWsConnection(const FakeWsConnection&) = delete;
     FakeWsConnection& operator=(const FakeWsConnection&) = delete;
     ~FakeWsConnection();
@@ -88,7 +88,7 @@ public:
     void close();
 
 private:
-    std::unique_ptr<Io> io_;
+    std::unique_ptr<LoopbackStream> io_;
     WsUpgradeRequest request_;
 };
 

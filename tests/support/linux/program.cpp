@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -11,7 +12,8 @@ namespace vc::test {
 
 Program::Program(std::string path, std::vector<std::string> args, std::vector<std::string> env)
     : env_(std::move(env)) {
-    std::vector<std::string> full{std::move(path)};
+    // Root makes the namespace directly; anyone else inside a user namespace of their own.
+    std::vector<std::string> full{"/usr/bin/unshare", geteuid() == 0 ? "-n" : "-rn", "--", std::move(path)};
     full.insert(full.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : full) argv.push_back(a.data());

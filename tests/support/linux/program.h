@@ -7,8 +7,9 @@
 
 namespace vc::test {
 
-// The real program started as a child process with extra environment entries; killed at the end of the test
-// unless it ended by itself.
+// The real program started as a child process with extra environment entries, in a network namespace of its own
+// (loopback only, so a normal run's requests to the chat and emote services never leave the machine); killed at
+// the end of the test unless it ended by itself.
 class Program {
 public:
     Program(std::string path, std::vector<std::string> args, std::vector<std::string> env = {});

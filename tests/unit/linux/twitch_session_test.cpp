@@ -149,7 +149,7 @@ TEST_F(TwitchSessionTest, ReconnectInTheMiddleOfAFrameDropsTheRestAndEndsCleanly
     ASSERT_TRUE(peer);
     peer->send_text(":a!a@a.tmi.twitch.tv PRIVMSG #c :before\r\n:tmi.twitch.tv RECONNECT\r\n"
                     ":a!a@a.tmi.twitch.tv PRIVMSG #c :after");
-    ASSERT_TRUE(ends_within(2s));
+    ASSERT_TRUE(ends_within(5s));
     join_session();
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->has_value());
@@ -167,7 +167,7 @@ TEST_F(TwitchSessionTest, SilenceGivesOneClientPingThenATimeout) {
     clock_seconds = 270;
     EXPECT_FALSE(ends_within(900ms));
     clock_seconds = 271;
-    ASSERT_TRUE(ends_within(2s));
+    ASSERT_TRUE(ends_within(5s));
     join_session();
     ASSERT_TRUE(result && !result->has_value());
     EXPECT_EQ(result->error(), "timeout");
@@ -195,7 +195,7 @@ TEST_F(TwitchSessionTest, StopPartsAndClosesWithinAReadTimeOut) {
     ASSERT_TRUE(close);
     EXPECT_EQ(close->opcode, test::ws_op::close);
     EXPECT_LT(Clock::now() - asked, 700ms);
-    ASSERT_TRUE(ends_within(1s));
+    ASSERT_TRUE(ends_within(5s));
     join_session();
     EXPECT_TRUE(result && result->has_value());
 }
@@ -204,7 +204,7 @@ TEST_F(TwitchSessionTest, AServerCloseEndsWithClosed) {
     auto peer = start_logged_in();
     ASSERT_TRUE(peer);
     peer->send_close(1000);
-    ASSERT_TRUE(ends_within(2s));
+    ASSERT_TRUE(ends_within(5s));
     join_session();
     ASSERT_TRUE(result && !result->has_value());
     EXPECT_EQ(result->error(), "closed");

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <thread>
 
 namespace vc::platform {
@@ -59,18 +55,6 @@ test::FakeWsServerOptions server_options(bool tls, test::WsHandshake handshake =
     options.tls = tls;
     options.handshake = handshake;
     return options;
-}
-
-std::uint16_t unused_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 TEST(WebsocketHandshake, SendsTheUpgradeRequestWithAFreshKey) {
@@ -132,7 +116,7 @@ TEST(WebsocketConnect, FailuresCarryTheirTexts) {
         std::string url;
         const char* text;
     } cases[] = {
-        {"ws://127.0.0.1:" + std::to_string(unused_port()) + "/", "connection refused"},
+        {"ws://127.0.0.1:" + std::to_string(test::unused_loopback_port()) + "/", "connection refused"},
         {"https://127.0.0.1/", "invalid URL"},
     };
     for (const auto& c : cases) {
