@@ -1,7 +1,6 @@
 #include "overlay/overlay_draw.h"
 
 #include "app/connections.h"
-#include "app/pending.h"
 #include "app/window_drag.h"
 #include "app/window_modes.h"
 #include "overlay/overlay_hint.h"

@@ -53,57 +53,56 @@ void wrap_paragraph(FontSet& fonts, std::string_view paragraph, std::uint32_t sl
     lines.push_back(std::move(line));
 }
 
-}  // namespace
-
-float text_width(FontSet& fonts, std::string_view text, std::uint32_t slot, float size) {
-    // Sums run by run like run_width over split_runs, without building the runs.
+// Walks the text run by run as split_runs cuts it, without building the runs (measuring and drawing run for every
+// word of every frame): visit(cp, drawing slot, whether cp starts a run) for each character that is not dropped.
+template <class Visit>
+void walk_runs(FontSet& fonts, std::string_view text, std::uint32_t slot, Visit visit) {
     const std::uint32_t base = resolve_font(fonts.slots, slot);
-    float total = 0;
-    float run = 0;
-    bool started = false;
-    std::uint32_t run_slot = 0, measured = 0;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t cp = unicode::decode_next(text, pos);
-        if (is_dropped_character(cp)) continue;
-        const std::uint32_t s = character_slot(fonts, cp, base);
-        if (!started || s != run_slot) {
-            total += run;
-            run = 0;
-            started = true;
-            run_slot = s;
-            measured = drawing_slot(fonts, s);
-        }
-        // Indexed afresh each time: the fallback search may have grown the slot list.
-        run += fonts.slots[measured].font->advance_em(cp) * size;
-    }
-    return total + run;
-}
-
-float draw_runs(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,
-                float y, float size, platform::Color color) {
-    // Walks the runs as split_runs cuts them, without building them: this runs for every word of every frame.
-    const std::uint32_t base = resolve_font(fonts.slots, slot);
-    const float baseline = std::round(y);
-    const std::uint16_t px = raster_pixel_size(fonts.scale, size);
-    const float k = size / px;
-    float cx = x, pen = 0, left = 0;
     bool started = false;
     std::uint32_t run_slot = 0, drawn = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const char32_t cp = unicode::decode_next(text, pos);
         if (is_dropped_character(cp)) continue;
         const std::uint32_t s = character_slot(fonts, cp, base);
-        if (!started || s != run_slot) {
-            // Only the start of each run is snapped; the pen sums the same advances as run_width, in the same
-            // order, so it ends on the run's width.
-            cx += pen;
-            pen = 0;
-            left = std::round(cx);
+        const bool run_start = !started || s != run_slot;
+        if (run_start) {
             started = true;
             run_slot = s;
             drawn = drawing_slot(fonts, s);
         }
-        // Indexed afresh each time: the fallback search may have grown the slot list.
+        // The caller indexes the slot list afresh: the fallback search may have grown it.
+        visit(cp, drawn, run_start);
+    }
+}
+
+}  // namespace
+
+float text_width(FontSet& fonts, std::string_view text, std::uint32_t slot, float size) {
+    float total = 0, run = 0;
+    walk_runs(fonts, text, slot, [&](char32_t cp, std::uint32_t drawn, bool run_start) {
+        if (run_start) {
+            total += run;
+            run = 0;
+        }
+        run += fonts.slots[drawn].font->advance_em(cp) * size;
+    });
+    return total + run;
+}
+
+float draw_runs(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,
+                float y, float size, platform::Color color) {
+    const float baseline = std::round(y);
+    const std::uint16_t px = raster_pixel_size(fonts.scale, size);
+    const float k = size / px;
+    float cx = x, pen = 0, left = 0;
+    walk_runs(fonts, text, slot, [&](char32_t cp, std::uint32_t drawn, bool run_start) {
+        if (run_start) {
+            // Only the start of each run is snapped; the pen sums the same advances as text_width, in the same
+            // order, so it ends on the run's width.
+            cx += pen;
+            pen = 0;
+            left = std::round(cx);
+        }
         const AtlasGlyph& g = fonts.atlas.glyph(canvas, *fonts.slots[drawn].font, drawn, cp, px);
         // White space the face lacks keeps its advance but would otherwise show as the missing-glyph box.
         if (g.texture.value != 0 && (g.in_font || !unicode::is_white_space(cp))) {
@@ -111,7 +110,7 @@ float draw_runs(platform::Canvas& canvas, FontSet& fonts, std::string_view text,
                                  g.uv, color);
         }
         pen += g.advance_em * size;
-    }
+    });
     return cx + pen - x;
 }
 

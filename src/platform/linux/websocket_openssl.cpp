@@ -321,27 +321,34 @@ private:
     bool tls_sound_ = true;
 };
 
+// One step of the non-blocking handshake: nothing to do after a done step or a wait that ended before the deadline,
+// else how the handshake fails.
+std::optional<Result> handshake_step(const Transport& t, const IoResult& r, Clock::time_point deadline) {
+    switch (r.state) {
+        case IoState::Done:
+            return std::nullopt;
+        case IoState::WantRead:
+        case IoState::WantWrite:
+            if (!wait_ready(t.fd(), r.state == IoState::WantRead ? POLLIN : POLLOUT, deadline)) {
+                return fail(WebSocketErrorKind::Handshake, "handshake timed out");
+            }
+            return std::nullopt;
+        case IoState::Eof:
+            return fail(WebSocketErrorKind::Handshake, "closed during handshake");
+        case IoState::Failed:
+            return fail(WebSocketErrorKind::Io, errno_text(r.error));
+        case IoState::TlsFailed:
+            return fail(WebSocketErrorKind::Tls, "TLS error");
+    }
+    return std::nullopt;
+}
+
 // Writes everything before the deadline on the non-blocking socket of the handshake.
 Result write_until(Transport& t, std::string_view data, Clock::time_point deadline) {
     while (!data.empty()) {
         const IoResult r = t.write(data.data(), data.size());
-        switch (r.state) {
-            case IoState::Done:
-                data.remove_prefix(r.bytes);
-                continue;
-            case IoState::WantRead:
-            case IoState::WantWrite:
-                if (!wait_ready(t.fd(), r.state == IoState::WantRead ? POLLIN : POLLOUT, deadline)) {
-                    return fail(WebSocketErrorKind::Handshake, "handshake timed out");
-                }
-                continue;
-            case IoState::Eof:
-                return fail(WebSocketErrorKind::Handshake, "closed during handshake");
-            case IoState::Failed:
-                return fail(WebSocketErrorKind::Io, errno_text(r.error));
-            case IoState::TlsFailed:
-                return fail(WebSocketErrorKind::Tls, "TLS error");
-        }
+        if (auto failed = handshake_step(t, r, deadline)) return *failed;
+        if (r.state == IoState::Done) data.remove_prefix(r.bytes);
     }
     return {};
 }
@@ -372,17 +379,10 @@ Result tls_handshake(Transport& t, const WebSocketUrl& url, const WebSocketConne
 
     for (;;) {
         const IoResult r = t.tls_connect();
-        switch (r.state) {
-            case IoState::Done:
-                return {};
-            case IoState::WantRead:
-            case IoState::WantWrite:
-                if (!wait_ready(t.fd(), r.state == IoState::WantRead ? POLLIN : POLLOUT, deadline)) {
-                    return fail(WebSocketErrorKind::Handshake, "handshake timed out");
-                }
-                continue;
-            default:
-                break;
+        if (r.state == IoState::Done) return {};
+        if (r.state == IoState::WantRead || r.state == IoState::WantWrite) {
+            if (auto failed = handshake_step(t, r, deadline)) return *failed;
+            continue;
         }
         switch (SSL_get_verify_result(t.ssl())) {
             case X509_V_OK:
@@ -417,22 +417,8 @@ public:
             in_.resize(old_size + 4096);
             const IoResult r = t_.read(in_.data() + old_size, 4096);
             in_.resize(old_size + r.bytes);
-            switch (r.state) {
-                case IoState::Done:
-                    break;
-                case IoState::WantRead:
-                case IoState::WantWrite:
-                    if (!wait_ready(t_.fd(), r.state == IoState::WantRead ? POLLIN : POLLOUT, deadline)) {
-                        return fail(WebSocketErrorKind::Handshake, "handshake timed out");
-                    }
-                    continue;
-                case IoState::Eof:
-                    return fail(WebSocketErrorKind::Handshake, "closed during handshake");
-                case IoState::Failed:
-                    return fail(WebSocketErrorKind::Io, errno_text(r.error));
-                case IoState::TlsFailed:
-                    return fail(WebSocketErrorKind::Tls, "TLS error");
-            }
+            if (auto failed = handshake_step(t_, r, deadline)) return *failed;
+            if (r.state != IoState::Done) continue;
             head_end = in_.find("\r\n\r\n", old_size < 3 ? 0 : old_size - 3);
         }
         if (auto checked = check_upgrade_response(std::string_view(in_).substr(0, head_end), key); !checked) {
