@@ -250,7 +250,14 @@ TEST_F(DrainTest, EmoteListsReplaceTheirKeyAndARoomIdDropsTheTwitchChannelLists)
     // A replaced connection's ids would fetch the old channel's lists.
     send(event::TwitchRoomId{"999"}, old_twitch);
     send(event::KickUserId{"999"}, old_twitch);
-    drain();
+    {
+        // The fetches the ids start answer on a channel of their own, so this drain sees only the events above.
+        auto [fetch_tx, fetch_rx] = net::Channel<net::ChatEvent>::make();
+        net::Channel<net::ChatEvent>::Sender events = std::move(*app.event_tx);
+        app.event_tx.emplace(std::move(fetch_tx));
+        drain();
+        app.event_tx.emplace(std::move(events));
+    }
     EXPECT_EQ(app.twitch_room_id, "12345");
     EXPECT_EQ(app.kick_user_id, "678");
     EXPECT_EQ(app.emotes.list(EmoteScope::TwitchChannel, EmoteProvider::SevenTv), nullptr);
