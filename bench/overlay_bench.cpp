@@ -29,6 +29,8 @@ public:
     }
     platform::PixelRect window_rect() const override { return rect; }
     void set_window_rect(platform::PixelRect r) override { rect = r; }
+    platform::PixelSize max_window_size() const override { return {16384, 16384}; }
+    double refresh_rate() const override { return 60; }
     void show() override {}
     void hide() override {}
     bool visible() const override { return true; }

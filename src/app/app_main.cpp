@@ -9,9 +9,20 @@
 #include <thread>
 
 namespace vc::app {
+namespace {
+
+// A picture larger than the window system or the drawing surface can hold cannot be taken.
+bool screenshot_size_possible(const LaunchOptions& options, const platform::Shell& shell) {
+    if (!options.size) return true;
+    const platform::PixelSize most = shell.max_window_size();
+    return options.size->width <= most.width && options.size->height <= most.height;
+}
+
+}  // namespace
 
 void AppMain::operator()(platform::Shell& shell) {
     if (!app_) {
+        if (mode_ == RunMode::Screenshot && !screenshot_size_possible(options_, shell)) end_process(1);
         app_.emplace(start_app(options_, mode_, shell));
         if (mode_ == RunMode::SelfTest) {
             // The scripted self-test does not exist yet; a run that cannot test must not report success.
@@ -19,9 +30,12 @@ void AppMain::operator()(platform::Shell& shell) {
             end_process(1);
         }
         if (mode_ == RunMode::Screenshot) prepare_screenshot(*app_, options_);
-    } else if (last_hint_.count() > 0) {
-        std::this_thread::sleep_for(last_hint_);
+    } else {
+        const WaitHint wait =
+            last_hint_.count() > 0 ? last_hint_ : refresh_pacing(shell.time() - frame_started_, shell.refresh_rate());
+        if (wait.count() > 0) std::this_thread::sleep_for(wait);
     }
+    frame_started_ = shell.time();
     run_frame(shell);
 }
 

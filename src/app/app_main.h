@@ -11,7 +11,8 @@
 namespace vc::app {
 
 // The program's body inside the shell: the start-up on the first call, then one frame per call with the previous
-// frame's wait hint slept first. Ends the process itself (quit, written screenshot).
+// frame's wait hint slept first (or, after a zero hint, the rest of the display's refresh period where presenting
+// did not wait for it). Ends the process itself (quit, written screenshot, a screenshot size the display cannot take).
 class AppMain {
 public:
     AppMain(LaunchOptions options, RunMode mode) : options_(std::move(options)), mode_(mode) {}
@@ -28,6 +29,7 @@ private:
     RunMode mode_;
     std::optional<App> app_;
     WaitHint last_hint_{0};
+    double frame_started_ = 0;  // shell clock at the start of the previous frame
     std::uint32_t frames_ = 0;
 };
 

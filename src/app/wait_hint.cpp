@@ -28,4 +28,14 @@ WaitHint wait_hint(const WaitInputs& in) {
     return 18ms;
 }
 
+WaitHint refresh_pacing(double seconds_since_last_frame, double refresh_hz) {
+    // "Much less": a present that waited for the display takes about a whole period, give or take its jitter.
+    constexpr double kWaitedShare = 0.75;
+    const double hz = refresh_hz >= 1.0 && refresh_hz <= 1000.0 ? refresh_hz : 60.0;
+    const double period = 1.0 / hz;
+    const double since = seconds_since_last_frame > 0.0 ? seconds_since_last_frame : 0.0;
+    if (since >= kWaitedShare * period) return WaitHint::zero();
+    return std::chrono::round<WaitHint>(std::chrono::duration<double>(period - since));
+}
+
 }  // namespace vc::app

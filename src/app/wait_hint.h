@@ -34,4 +34,10 @@ struct WaitInputs {
 // load, else at 18 ms.
 WaitHint wait_hint(const WaitInputs& in);
 
+// The wait before a frame that follows a zero hint. Such frames are meant to run at the display's rate, which the
+// present's wait for the vertical blank gives; where presenting does not wait (no vertical sync: a virtual display,
+// a remote session, a driver with sync forced off) a frame that took much less than the refresh period waits out
+// the rest of it. A refresh rate of 0 (unknown) counts as 60 Hz.
+WaitHint refresh_pacing(double seconds_since_last_frame, double refresh_hz);
+
 }  // namespace vc::app

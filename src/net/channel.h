@@ -78,13 +78,15 @@ public:
         Receiver(const Receiver&) = delete;
         Receiver& operator=(const Receiver&) = delete;
         Receiver(Receiver&&) noexcept = default;
-        Receiver& operator=(Receiver&&) noexcept = default;
-        ~Receiver() {
-            if (!state_) return;
-            std::lock_guard lock(state_->mutex);
-            state_->receiver_alive = false;
-            state_->queue.clear();
+        // The replaced channel closes as if its receiver had been dropped.
+        Receiver& operator=(Receiver&& other) noexcept {
+            if (this != &other) {
+                close();
+                state_ = std::move(other.state_);
+            }
+            return *this;
         }
+        ~Receiver() { close(); }
 
         // The oldest value, without waiting; nothing when the queue is empty.
         std::optional<T> try_receive() {
@@ -108,6 +110,12 @@ public:
     private:
         friend class Channel;
         explicit Receiver(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        void close() {
+            if (!state_) return;
+            std::lock_guard lock(state_->mutex);
+            state_->receiver_alive = false;
+            state_->queue.clear();
+        }
         std::optional<T> pop() {
             if (state_->queue.empty()) return std::nullopt;
             std::optional<T> value(std::move(state_->queue.front()));

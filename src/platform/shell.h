@@ -109,7 +109,12 @@ public:
 
     // The client area on the screen, in physical pixels.
     virtual PixelRect window_rect() const = 0;
+    // Edges beyond max_window_size() are cut to it.
     virtual void set_window_rect(PixelRect rect) = 0;
+    // The largest client area that the window system and the drawing surface can take, in physical pixels.
+    virtual PixelSize max_window_size() const = 0;
+    // The refresh rate of the monitor the window is on, in Hz; 0 when the window system does not say.
+    virtual double refresh_rate() const = 0;
     virtual void show() = 0;
     virtual void hide() = 0;
     virtual bool visible() const = 0;

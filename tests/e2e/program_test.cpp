@@ -56,6 +56,31 @@ TEST_F(ProgramTest, ScreenshotSizeAndFormatFollowTheCommandLine) {
     EXPECT_FALSE(std::filesystem::exists(jpg));
 }
 
+TEST_F(ProgramTest, ScreenshotSizesTheDisplayCannotTakeFailThroughTheProgram) {
+    for (const std::string size : {"99999x99999", "40000x100", "100x40000"}) {
+        const auto out = dir_.path() / "huge.png";
+        const auto errors = dir_.path() / "stderr.txt";
+        const auto started = std::chrono::steady_clock::now();
+        test::Program program(VESKORA_PROGRAM, {"--screenshot", out.string(), "--size", size}, isolated_env(), errors);
+        EXPECT_EQ(program.wait(), 1) << size;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << size;
+        EXPECT_EQ(test::read_bytes(errors), "") << size << ": no X library message";
+        EXPECT_FALSE(std::filesystem::exists(out)) << size;
+    }
+}
+
+// The virtual display's present does not wait for a vertical blank: an open panel, which asks for every frame,
+// must still be paced to the display's rate rather than spin.
+TEST_F(ProgramTest, OpenPanelIsPacedWhereThePresentDoesNotWait) {
+    test::Program program(VESKORA_PROGRAM, {}, isolated_env());
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up done, the first start's panel open
+    const double before = program.cpu_seconds();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double used = program.cpu_seconds() - before;
+    ASSERT_GE(before, 0);
+    EXPECT_LT(used, 3.0) << "less than one core on average";
+}
+
 TEST_F(ProgramTest, SecondNormalInstanceEndsAtOnce) {
     test::Program first(VESKORA_PROGRAM, {}, isolated_env());
     std::this_thread::sleep_for(std::chrono::seconds(2));

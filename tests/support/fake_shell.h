@@ -14,6 +14,8 @@ public:
     double clock = 0.0;
     float scale = 1.0f;
     platform::PixelRect rect{0, 0, 420, 640};
+    platform::PixelSize max_size{16384, 16384};
+    double refresh_hz = 60;
     bool is_visible = true;
     bool is_minimised = false;
     bool floating = false;
@@ -35,6 +37,8 @@ public:
     }
     platform::PixelRect window_rect() const override { return rect; }
     void set_window_rect(platform::PixelRect r) override { rect = r; }
+    platform::PixelSize max_window_size() const override { return max_size; }
+    double refresh_rate() const override { return refresh_hz; }
     void show() override { is_visible = true; }
     void hide() override { is_visible = false; }
     bool visible() const override { return is_visible; }

@@ -45,5 +45,16 @@ TEST(Channel, SendHandsTheValueBackOnceTheReceiverIsGone) {
     EXPECT_EQ(sender.send("kept"), "kept");
 }
 
+TEST(Channel, ReplacingAReceiverClosesItsChannel) {
+    auto [tx_a, rx_a] = Channel<int>::make();
+    auto [tx_b, rx_b] = Channel<int>::make();
+    ASSERT_FALSE(tx_b.send(2));
+    rx_a = std::move(rx_b);
+    EXPECT_EQ(tx_a.send(1), 1) << "the replaced channel has no receiver any more";
+    EXPECT_EQ(rx_a.try_receive(), 2) << "the receiver now reads the other channel";
+    EXPECT_FALSE(tx_b.send(3));
+    EXPECT_EQ(rx_a.try_receive(), 3);
+}
+
 }  // namespace
 }  // namespace vc::net

@@ -73,5 +73,26 @@ TEST(WaitHint, FirstRuleThatAppliesWins) {
     for (const auto& c : cases) EXPECT_EQ(wait_hint(c.in), c.expected) << c.name;
 }
 
+TEST(RefreshPacing, WaitsOutThePeriodOnlyWhenThePresentDidNotWait) {
+    const auto seconds = [](double s) { return std::chrono::round<WaitHint>(std::chrono::duration<double>(s)); };
+    struct Case {
+        const char* name;
+        double since;
+        double hz;
+        WaitHint expected;
+    };
+    const Case cases[] = {
+        {"vsync held the frame a whole period", 1.0 / 60, 60, 0ms},
+        {"vsync with jitter", 0.014, 60, 0ms},
+        {"no vsync: 2 ms frame at 60 Hz", 0.002, 60, seconds(1.0 / 60 - 0.002)},
+        {"no vsync at 144 Hz", 0.001, 144, seconds(1.0 / 144 - 0.001)},
+        {"unknown rate counts as 60 Hz", 0.0, 0, seconds(1.0 / 60)},
+        {"absurd rate counts as 60 Hz", 0.0, 1e9, seconds(1.0 / 60)},
+        {"a clock that went back counts as no time", -5.0, 50, 20ms},
+        {"a slow frame never waits", 0.5, 60, 0ms},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refresh_pacing(c.since, c.hz), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace vc::app

@@ -96,6 +96,11 @@ std::expected<void, std::string> GlCanvas::build() {
                             reinterpret_cast<const void*>(offsetof(Vertex, rgba)));
 
     gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
+    GLint viewport[2] = {0, 0};
+    GLint renderbuffer = 0;
+    gl_.GetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    gl_.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    max_drawable_edge_ = static_cast<std::uint32_t>(std::max(0, std::min({viewport[0], viewport[1], renderbuffer})));
     constexpr std::uint8_t white_pixel[] = {255, 255, 255, 255};
     const auto white = upload(1, 1, white_pixel, TextureFilter::Nearest);
     if (!white) return std::unexpected("white texture");

@@ -27,6 +27,9 @@ public:
     // and the projection in logical pixels, and the default material is active again.
     void begin_frame(std::uint32_t drawable_width, std::uint32_t drawable_height, float scale);
 
+    // The widest and tallest drawable the context can draw into and read back.
+    std::uint32_t max_drawable_edge() const { return max_drawable_edge_; }
+
     void clear(Color color) override;
     void set_clip(std::optional<Rect> clip) override;
     void fill_rect(float x, float y, float w, float h, Color color) override;
@@ -68,6 +71,7 @@ private:
     GLuint program_ = 0, vertex_array_ = 0, vertex_buffer_ = 0, index_buffer_ = 0, white_ = 0;
     GLint projection_location_ = -1;
     GLint max_texture_size_ = 0;
+    std::uint32_t max_drawable_edge_ = 0;
     std::vector<Blend> materials_;  // index 0 is the default blending
     std::uint32_t material_ = 0;    // selected for the next shapes
     std::uint32_t applied_material_ = 0;

@@ -108,11 +108,13 @@ public:
         }
     }
 
-    void loop(const FrameCallback& frame) {
+    // Ends with an error when the window system reported one: the window is then not what the program asked for.
+    std::expected<void, ShellError> loop(const FrameCallback& frame) {
         glfwSetTime(0);
         while (!stopped_) {
             input_.begin_frame();
             close_requested_ = false;
+            x11::watch_errors();
             glfwPollEvents();
             if (glfwWindowShouldClose(window_)) {
                 close_requested_ = true;
@@ -125,8 +127,11 @@ public:
             frame(*this);
             if (stopped_) break;
             canvas_->flush();
+            x11::watch_errors();
             glfwSwapBuffers(window_);
+            if (auto error = x11::take_error()) return std::unexpected(ShellError{std::move(*error)});
         }
+        return {};
     }
 
     double time() const override { return glfwGetTime(); }
@@ -143,9 +148,36 @@ public:
         return rect;
     }
     void set_window_rect(PixelRect rect) override {
+        const PixelSize most = max_window_size();
         // One request for position and size, so the window never shows the new size at the old place.
-        glfwSetWindowMonitor(window_, nullptr, rect.x, rect.y, std::max(rect.width, 1), std::max(rect.height, 1),
-                             GLFW_DONT_CARE);
+        glfwSetWindowMonitor(window_, nullptr, rect.x, rect.y, std::clamp(rect.width, 1, most.width),
+                             std::clamp(rect.height, 1, most.height), GLFW_DONT_CARE);
+        x11::watch_errors();
+    }
+    PixelSize max_window_size() const override {
+        const auto edge = static_cast<std::int32_t>(
+            std::clamp<std::uint32_t>(canvas_->max_drawable_edge(), 1, x11::kMaxWindowEdge));
+        return {edge, edge};
+    }
+    double refresh_rate() const override {
+        // The monitor under the window's centre, else the primary one.
+        const PixelRect rect = window_rect();
+        const int cx = rect.x + rect.width / 2;
+        const int cy = rect.y + rect.height / 2;
+        int count = 0;
+        GLFWmonitor** list = glfwGetMonitors(&count);
+        GLFWmonitor* chosen = glfwGetPrimaryMonitor();
+        for (int i = 0; i < count; ++i) {
+            int x = 0, y = 0;
+            glfwGetMonitorPos(list[i], &x, &y);
+            const GLFWvidmode* mode = glfwGetVideoMode(list[i]);
+            if (mode != nullptr && cx >= x && cx < x + mode->width && cy >= y && cy < y + mode->height) {
+                chosen = list[i];
+                break;
+            }
+        }
+        const GLFWvidmode* mode = chosen != nullptr ? glfwGetVideoMode(chosen) : nullptr;
+        return mode != nullptr && mode->refreshRate > 0 ? mode->refreshRate : 0.0;
     }
     void show() override { glfwShowWindow(window_); }
     void hide() override { glfwHideWindow(window_); }
@@ -304,8 +336,7 @@ std::expected<void, ShellError> run_shell(const WindowConfig& config, FrameCallb
 
     // Declared after the window, so it goes first while the context still exists.
     GlfwShell shell(handle.window, std::move(*canvas));
-    shell.loop(frame);
-    return {};
+    return shell.loop(frame);
 }
 
 }  // namespace vc::platform

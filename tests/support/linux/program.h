@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -12,7 +14,9 @@ namespace vc::test {
 // the end of the test unless it ended by itself.
 class Program {
 public:
-    Program(std::string path, std::vector<std::string> args, std::vector<std::string> env = {});
+    // With stderr_file, what the program writes on its standard error goes there.
+    Program(std::string path, std::vector<std::string> args, std::vector<std::string> env = {},
+            std::optional<std::filesystem::path> stderr_file = std::nullopt);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -20,6 +24,8 @@ public:
     bool started() const { return pid_ > 0; }
     // The exit code, or -1 when it did not end within the limit.
     int wait(std::chrono::seconds limit = std::chrono::seconds(60));
+    // Processor seconds (user and system) the program has used so far, its threads included.
+    double cpu_seconds() const;
 
 private:
     pid_t pid_ = -1;
