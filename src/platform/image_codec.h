@@ -15,7 +15,8 @@ struct RgbaImage {
     std::vector<std::uint8_t> rgba;
 };
 
-// Decodes a PNG file in memory; nothing for damaged or non-PNG data.
+// Decodes a PNG file of the program's own (an icon, a screenshot) in memory; nothing for damaged or non-PNG data.
+// Images from outside go through decode_still, which holds them to limits.
 std::optional<RgbaImage> decode_png(std::span<const std::uint8_t> bytes);
 
 // Encoders of the formats the program writes. Each returns the complete file, or nothing when the pixels do not

@@ -21,6 +21,11 @@ enum class ImageError {
 
 enum class ImageFormat { unknown, png, jpeg, gif, webp };
 
+// The pixels one decode may produce over all its frames (or a progressive JPEG over all its scans): a small file can
+// describe far more work than its size suggests, and a worker busy with one for seconds stalls the images behind it.
+// Beyond it a file fails at once as too_large.
+constexpr std::uint64_t kMaxDecodedPixels = std::uint64_t{1} << 28;
+
 // The format by its first bytes alone.
 ImageFormat sniff_image_format(std::span<const std::uint8_t> bytes);
 

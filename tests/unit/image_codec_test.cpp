@@ -1,12 +1,12 @@
 #include "platform/image_codec.h"
 
+#include "platform/image_decode.h"
 #include "support/image_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
 #ifndef _WIN32
-#include <gif_lib.h>
 #include <webp/decode.h>
 #endif
 
@@ -54,7 +54,7 @@ std::vector<std::pair<std::string, RgbaImage>> lossless_samples() {
     };
 }
 
-// stb_image reads back GIF and TGA; our decoder has neither yet.
+// stb_image, built into the tests alone, reads back GIF and TGA independently of the program's decoders.
 std::optional<RgbaImage> stb_decode(const Bytes& bytes) {
     int width = 0;
     int height = 0;
@@ -77,43 +77,6 @@ std::optional<RgbaImage> webp_decode(const Bytes& bytes) {
     RgbaImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
     image.rgba.assign(pixels, pixels + 4 * width * height);
     WebPFree(pixels);
-    return image;
-}
-
-// giflib is stricter about the code stream than stb_image, so GIFs are read back with both.
-std::optional<RgbaImage> giflib_decode(const Bytes& bytes) {
-    struct Source {
-        const Bytes& bytes;
-        std::size_t at = 0;
-    } source{bytes};
-    const auto read = [](GifFileType* gif, GifByteType* out, int wanted) {
-        auto& s = *static_cast<Source*>(gif->UserData);
-        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(wanted), s.bytes.size() - s.at);
-        std::memcpy(out, s.bytes.data() + s.at, n);
-        s.at += n;
-        return static_cast<int>(n);
-    };
-    int error = 0;
-    GifFileType* gif = DGifOpen(&source, read, &error);
-    if (gif == nullptr) return std::nullopt;
-    std::optional<RgbaImage> image;
-    if (DGifSlurp(gif) == GIF_OK && gif->ImageCount == 1 && gif->SColorMap != nullptr) {
-        GraphicsControlBlock control{};
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, 0, &control);
-        const SavedImage& frame = gif->SavedImages[0];
-        image = RgbaImage{static_cast<std::uint32_t>(gif->SWidth), static_cast<std::uint32_t>(gif->SHeight), {}};
-        for (int i = 0; i < frame.ImageDesc.Width * frame.ImageDesc.Height; ++i) {
-            const int index = frame.RasterBits[i];
-            if (index == control.TransparentColor) {
-                image->rgba.insert(image->rgba.end(), {0, 0, 0, 0});
-            } else {
-                const GifColorType c = gif->SColorMap->Colors[index];
-                image->rgba.insert(image->rgba.end(), {c.Red, c.Green, c.Blue, 255});
-            }
-        }
-    }
-    DGifCloseFile(gif, &error);
     return image;
 }
 #endif
@@ -310,12 +273,11 @@ TEST(GifCodec, CodeStreamDecodesForEveryPaletteSizeAndLength) {
         ASSERT_TRUE(decoded.has_value());
         ASSERT_TRUE(same_size(image, *decoded));
         EXPECT_EQ(largest_gif_error(image, *decoded), 0);
-#ifndef _WIN32
-        const std::optional<RgbaImage> strict = giflib_decode(*gif);
+        // The program's own decoder (giflib) is stricter about the code stream than stb_image.
+        const auto strict = decode_still(*gif, {.max_edge = UINT16_MAX, .max_memory = std::uint64_t{1} << 30});
         ASSERT_TRUE(strict.has_value());
         ASSERT_TRUE(same_size(image, *strict));
         EXPECT_EQ(largest_gif_error(image, *strict), 0);
-#endif
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/image_decode.h"
 
+#include "platform/animation_frames.h"
+#include "support/fixtures.h"
 #include "support/image_fixture.h"
 
 #include <gmock/gmock.h>
@@ -84,6 +86,17 @@ Bytes jpeg_claiming(std::uint16_t width, std::uint16_t height) {
 
 RgbaImage filled(std::uint32_t width, std::uint32_t height, test::Pixel colour) {
     return test::make_image(width, height, [&](auto, auto) { return colour; });
+}
+
+Bytes fixture(std::string_view name) {
+    const auto bytes = test::fixture_bytes(name);
+    EXPECT_FALSE(bytes.empty()) << "no fixture " << name;
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+// A GIF of `count` one-pixel frames on a width x height canvas: tiny, and a full canvas of work per frame.
+Bytes one_pixel_frames(std::uint16_t width, std::uint16_t height, std::size_t count) {
+    return make_gif(width, height, kPalette, std::vector<GifFrame>(count, solid(0, 0, 1, 1, 0)));
 }
 
 TEST(GifFrames, EachFrameIsCompositedAfterThePreviousOnesDisposal) {
@@ -260,6 +273,48 @@ TEST(GifFrames, DecodingStopsAtTheFrameLimit) {
     EXPECT_THAT(frame_delays(*decoded), testing::ElementsAre(0, 10, 20));
 }
 
+TEST(GifFrames, TheWorkOfAllFramesIsBoundedBeforeTheFirstIsDrawn) {
+    struct Case {
+        std::string name;
+        std::size_t frames_in_file;
+        std::uint32_t max_frames;
+        std::optional<ImageError> want;  // none: every frame the sink takes is decoded
+    };
+    // 64 frames of a 2048 x 2048 canvas are exactly kMaxDecodedPixels.
+    const std::vector<Case> cases{
+        {"64 frames", 64, 200, std::nullopt},
+        {"65 frames", 65, 200, ImageError::too_large},
+        {"65 frames of which the sink takes 64", 65, 64, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t decoded = 0;
+        const auto result =
+            decode_gif_frames(one_pixel_frames(2048, 2048, c.frames_in_file), {2048, UINT64_MAX, c.max_frames},
+                              [&](const RgbaImage&, FrameDelay) { return ++decoded < c.max_frames; });
+        if (c.want) {
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(describe(result.error()), describe(*c.want));
+            EXPECT_EQ(decoded, 0u);
+        } else {
+            EXPECT_TRUE(result.has_value()) << describe(result.error());
+            EXPECT_EQ(decoded, std::min<std::size_t>(c.frames_in_file, c.max_frames));
+        }
+    }
+}
+
+TEST(GifFrames, ATinyFileOfManyFramesOnAHugeCanvasFailsAtOnceButGivesItsFirstFrameAsAStill) {
+    const Bytes gif = one_pixel_frames(2048, 2048, 200);
+    ASSERT_LT(gif.size(), 8000u);
+    const auto frames = decode_animation(gif, kAnimation);
+    ASSERT_FALSE(frames.has_value());
+    EXPECT_EQ(describe(frames.error()), describe(ImageError::too_large));
+    // A still image is one frame's work.
+    const auto still = decode_still(gif, kStill);
+    ASSERT_TRUE(still.has_value()) << describe(still.error());
+    EXPECT_EQ(still->width, 2048u);
+}
+
 TEST(AnimationFrames, TallFramesAreScaledToTheHeightLimitAsTheyAreDecoded) {
     struct Case {
         std::uint16_t width, height;
@@ -328,12 +383,65 @@ TEST(StillDecode, ReadsEachFormatByItsFirstBytes) {
     }
 }
 
+TEST(JpegStill, ReadsTheWaysAFileCanBeCoded) {
+    struct Case {
+        std::string fixture;
+        std::uint32_t edge;
+        std::array<test::Pixel, 4> quadrants;  // the colour at the middle of each quarter, rows from the top
+    };
+    const test::Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    const std::vector<Case> cases{
+        {"jpeg-progressive.jpg", 256, {red, green, blue, white}},
+        {"jpeg-grayscale.jpg", 32, {{{0, 0, 0, 255}, {85, 85, 85, 255}, {170, 170, 170, 255}, white}}},
+        // Four components in Adobe's inverted CMYK.
+        {"jpeg-cmyk.jpg", 32, {red, green, blue, white}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const auto image = decode_still(fixture(c.fixture), kStill);
+        ASSERT_TRUE(image.has_value()) << describe(image.error());
+        ASSERT_EQ(image->width, c.edge);
+        ASSERT_EQ(image->height, c.edge);
+        ASSERT_EQ(image->rgba.size(), std::size_t{4} * c.edge * c.edge);
+        for (std::size_t q = 0; q < 4; ++q) {
+            const std::size_t x = c.edge / 4 + (q % 2) * c.edge / 2;
+            const std::size_t y = c.edge / 4 + (q / 2) * c.edge / 2;
+            for (std::size_t i = 0; i < 4; ++i) {
+                EXPECT_NEAR(image->rgba[4 * (y * c.edge + x) + i], c.quadrants[q][i], 4) << "quarter " << q;
+            }
+        }
+    }
+}
+
+TEST(JpegStill, DamagedFilesFailAsDamaged) {
+    const Bytes baseline = jpeg_of(filled(64, 64, {200, 30, 30, 255}));
+    const Bytes progressive = fixture("jpeg-progressive.jpg");
+    const std::vector<std::pair<std::string, Bytes>> cases{
+        // Found by fuzzing the previous decoder: a Huffman table definition that overruns its table, and scans
+        // that use tables never defined.
+        {"Huffman table overflow", fixture("jpeg-dht-overflow.jpg")},
+        {"undefined Huffman table", fixture("jpeg-undefined-huffman-table.jpg")},
+        {"no more than the start marker", Bytes{0xFF, 0xD8, 0xFF}},
+        {"baseline cut in its scan",
+         Bytes(baseline.begin(), baseline.begin() + static_cast<long>(baseline.size() / 2))},
+        {"baseline without its end marker", Bytes(baseline.begin(), baseline.end() - 2)},
+        {"progressive cut in a later scan", Bytes(progressive.begin(), progressive.end() - 100)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(sniff_image_format(bytes), ImageFormat::jpeg);
+        const auto image = decode_still(bytes, kStill);
+        ASSERT_FALSE(image.has_value());
+        EXPECT_EQ(describe(image.error()), describe(ImageError::damaged));
+    }
+}
+
 TEST(StillDecode, RefusesSizesAndMemoryBeyondTheLimits) {
     const auto png_of = [](std::uint32_t width, std::uint32_t height) {
         return encode_png(filled(width, height, {9, 9, 9, 255})).value_or(Bytes{});
     };
     const Bytes png_256 = png_of(256, 256);
-    const Bytes jpeg_256 = jpeg_of(filled(256, 256, {9, 9, 9, 255}));
+    const Bytes progressive_256 = fixture("jpeg-progressive.jpg");
     Bytes bad_crc = png_of(4, 4);
     bad_crc[40] ^= 1;
     struct Case {
@@ -349,11 +457,17 @@ TEST(StillDecode, RefusesSizesAndMemoryBeyondTheLimits) {
         {"tiny JPEG claiming 60000 x 60000", jpeg_claiming(60000, 60000), kStill, ImageError::too_large},
         {"tiny GIF claiming 60000 x 60000", make_gif(60000, 60000, kPalette, {}), kStill, ImageError::too_large},
         {"PNG whose pixels alone exceed the memory", png_256, {2048, 128 << 10}, ImageError::memory_limit},
-        // The 256 KiB of pixels fit; the decoder's working buffers on top of them do not.
-        {"PNG whose decoding exceeds the memory", png_256, {2048, 384 << 10}, ImageError::memory_limit},
+        // The 256 KiB of pixels fit; libpng's working buffers (zlib's window among them) on top of them do not.
+        {"PNG whose decoding exceeds the memory", png_256, {2048, (256 + 16) << 10}, ImageError::memory_limit},
         {"PNG within the memory", png_256, {2048, 2 << 20}, std::nullopt},
-        {"JPEG whose decoding exceeds the memory", jpeg_256, {2048, 300000}, ImageError::memory_limit},
-        {"JPEG within the memory", jpeg_256, kStill, std::nullopt},
+        // The pixels fit; the 384 KiB of coefficients a progressive file keeps besides them do not.
+        {"progressive JPEG whose coefficients exceed the memory",
+         progressive_256,
+         {2048, 512 << 10},
+         ImageError::memory_limit},
+        {"progressive JPEG within the memory", progressive_256, kStill, std::nullopt},
+        // 100 scans of 2048 x 2048 pixels, each a pass over the whole picture, in 2 KB.
+        {"JPEG of too many scans for its size", fixture("jpeg-many-scans.jpg"), kStill, ImageError::too_large},
         {"GIF canvases over the memory",
          make_gif(512, 512, kPalette, {solid(0, 0, 1, 1, 0)}),
          {2048, 2 << 20},

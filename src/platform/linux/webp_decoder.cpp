@@ -1,3 +1,8 @@
+// decode_webp_frames (animation_frames.h) through libwebp's animation decoder; the Windows build refuses WebP.
+//   [x] still and animated files, lossy and lossless, alpha; frames composited with their blending and disposal
+//   [x] delays from the frames' timestamps
+//   [x] canvas limits and the work bound checked from the container (the demuxer's frame count) before decoding
+//   [ ] loop count and background colour: ignored
 #include "platform/animation_frames.h"
 
 #include <webp/decode.h>
@@ -13,24 +18,28 @@ struct AnimDecoderDeleter {
     void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
 };
 
+struct DemuxerDeleter {
+    void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
 }  // namespace
 
 std::expected<void, ImageError> decode_webp_frames(std::span<const std::uint8_t> bytes, const CanvasLimits& limits,
                                                    const FrameSink& sink) {
-    // The headers alone give the canvas size; the animation decoder takes two canvases as soon as it is made.
-    WebPBitstreamFeatures features;
-    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK) {
-        return std::unexpected(ImageError::damaged);
-    }
-    const auto width = static_cast<std::uint32_t>(std::max(features.width, 0));
-    const auto height = static_cast<std::uint32_t>(std::max(features.height, 0));
-    if (auto checked = check_canvas(width, height, limits); !checked) return checked;
+    // The container alone gives the canvas size and the frame count; the animation decoder takes two canvases as
+    // soon as it is made.
+    const WebPData data{bytes.data(), bytes.size()};
+    const std::unique_ptr<WebPDemuxer, DemuxerDeleter> demuxer(WebPDemux(&data));
+    if (!demuxer) return std::unexpected(ImageError::damaged);
+    const std::uint32_t width = WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_WIDTH);
+    const std::uint32_t height = WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_HEIGHT);
+    const std::uint32_t frames = WebPDemuxGetI(demuxer.get(), WEBP_FF_FRAME_COUNT);
+    if (auto checked = check_canvas(width, height, frames, limits); !checked) return checked;
 
     WebPAnimDecoderOptions options;
     if (WebPAnimDecoderOptionsInit(&options) == 0) return std::unexpected(ImageError::damaged);
     options.color_mode = MODE_RGBA;
     options.use_threads = 0;
-    const WebPData data{bytes.data(), bytes.size()};
     const std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(WebPAnimDecoderNew(&data, &options));
     WebPAnimInfo info;
     if (!decoder || WebPAnimDecoderGetInfo(decoder.get(), &info) == 0 || info.canvas_width != width ||

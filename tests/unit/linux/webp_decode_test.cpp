@@ -138,6 +138,9 @@ TEST(WebpFrames, LimitsAndDamage) {
     const std::vector<Case> cases{
         {"canvas 4000 x 10", animated_webp(4000, 10, small), kAnimation, 0, ImageError::too_large},
         {"canvas 16 x 2049", animated_webp(16, 2049, small), kAnimation, 0, ImageError::too_large},
+        // 65 canvases of 2048 x 2048 are more than kMaxDecodedPixels: refused before the first is drawn.
+        {"65 one-pixel frames on the largest canvas", animated_webp(2048, 2048, std::vector<WebpFrame>(65, small[0])),
+         kAnimation, 0, ImageError::too_large},
         {"frame limit", good, {.max_canvas_edge = 2048, .max_frames = 2}, 2, {}},
         {"broken third frame", later_broken, kAnimation, 2, {}},
         {"cut short", Bytes(good.begin(), good.begin() + 40), kAnimation, 0, ImageError::damaged},

@@ -1,3 +1,8 @@
+// decode_gif_frames (animation_frames.h) through giflib, on both targets.
+//   [x] frames composited on the shared GIF canvas: disposal 2 and 3, transparency, local palettes, interlacing
+//   [x] delays in hundredths of a second, as the control block before each frame states them
+//   [x] canvas limits and the work bound checked before the canvas is taken (frames counted in a first pass)
+//   [ ] the file's background colour and loop count: ignored, as browsers do
 #include "platform/animation_frames.h"
 #include "platform/gif_canvas.h"
 
@@ -33,6 +38,51 @@ struct GifCloser {
         DGifCloseFile(gif, &error);
     }
 };
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+// A control or other extension with its sub-blocks, read to its end; `block` is its first one.
+bool skip_extension_blocks(GifFileType* gif, GifByteType* block) {
+    while (block != nullptr) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+// A frame's compressed blocks, read to their end without decompressing them.
+bool skip_code_blocks(GifFileType* gif) {
+    int code_size = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &code_size, &block) == GIF_ERROR) return false;
+    while (block != nullptr) {
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
+    }
+    return true;
+}
+
+// The frames of the file up to `most`, from their headers and compressed blocks alone. Damage ends the count; the
+// decoding pass reports it.
+std::uint32_t count_frames(std::span<const std::uint8_t> bytes, std::uint32_t most) {
+    Source source{bytes};
+    int error = 0;
+    const GifFile gif(DGifOpen(&source, read_source, &error));
+    std::uint32_t frames = 0;
+    while (gif && frames < most) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR || !skip_extension_blocks(gif.get(), block)) {
+                break;
+            }
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageHeader(gif.get()) == GIF_ERROR) break;
+        ++frames;
+        if (!skip_code_blocks(gif.get())) break;
+    }
+    return frames;
+}
 
 GraphicsControlBlock no_control() {
     GraphicsControlBlock control{};
@@ -73,11 +123,13 @@ std::expected<void, ImageError> decode_gif_frames(std::span<const std::uint8_t> 
                                                   const FrameSink& sink) {
     Source source{bytes};
     int error = 0;
-    const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, read_source, &error));
+    const GifFile gif(DGifOpen(&source, read_source, &error));
     if (!gif) return std::unexpected(ImageError::damaged);
     const auto width = static_cast<std::uint32_t>(gif->SWidth);
     const auto height = static_cast<std::uint32_t>(gif->SHeight);
-    if (auto checked = check_canvas(width, height, limits); !checked) return checked;
+    if (auto checked = check_canvas(width, height, count_frames(bytes, limits.max_frames), limits); !checked) {
+        return checked;
+    }
 
     GifCanvas canvas(width, height);
     GraphicsControlBlock control = no_control();
@@ -95,9 +147,7 @@ std::expected<void, ImageError> decode_gif_frames(std::span<const std::uint8_t> 
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] == 4) {
                 DGifExtensionToGCB(4, block + 1, &control);
             }
-            while (block != nullptr) {
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return std::unexpected(ImageError::damaged);
-            }
+            if (!skip_extension_blocks(gif.get(), block)) return std::unexpected(ImageError::damaged);
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE) return std::unexpected(ImageError::damaged);
