@@ -1,5 +1,7 @@
 #include "json/parse.h"
 
+#include "json/document.h"
+
 #include <string>
 
 namespace vc::jsonio {
@@ -34,6 +36,9 @@ private:
 }  // namespace
 
 std::optional<nlohmann::json> parse_json(std::string_view text) {
+    // nlohmann's lexer takes a NUL byte for the end of the input, as in a C string, and never looks at what follows
+    // it. No JSON text holds a raw NUL, so one anywhere fails.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     DepthCheck check;
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &check, nlohmann::json::input_format_t::json, true)) {
         return std::nullopt;
@@ -41,12 +46,6 @@ std::optional<nlohmann::json> parse_json(std::string_view text) {
     auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) return std::nullopt;
     return doc;
-}
-
-std::string_view skip_byte_order_marks(std::string_view text) {
-    constexpr std::string_view bom = "\xEF\xBB\xBF";
-    while (text.starts_with(bom)) text.remove_prefix(bom.size());
-    return text;
 }
 
 }  // namespace vc::jsonio

@@ -7,14 +7,10 @@
 
 namespace vc::jsonio {
 
-// Documents nested deeper than this are refused, so a crafted file cannot exhaust the stack.
-inline constexpr int kMaxDepth = 128;
-
-// Parses one JSON document (white space around it allowed). Objects keep their keys in ascending byte order and
-// a key given twice keeps its last value. Returns nothing for malformed, invalid UTF-8 or too deeply nested text.
+// Parses one JSON document from the network into nlohmann's tree, with the rules of parse_document: white space
+// around it allowed, anything else after it (NUL included) fails, objects in ascending key order, the last of a
+// duplicate key wins, nesting up to kMaxDepth. Unlike parse_document it also fails on a number beyond the range of
+// a double.
 std::optional<nlohmann::json> parse_json(std::string_view text);
-
-// Skips any number of leading byte-order marks (U+FEFF in UTF-8).
-std::string_view skip_byte_order_marks(std::string_view text);
 
 }  // namespace vc::jsonio

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "json/value.h"
 #include "json/values.h"
 #include "json/writer.h"
-
-#include <nlohmann/json.hpp>
 
 #include <expected>
 #include <span>
@@ -23,7 +22,7 @@ struct ReadError {
 template <class Record>
 struct Field {
     std::string_view key;
-    bool (*read)(Record&, const nlohmann::json&);
+    bool (*read)(Record&, const Value&);
     void (*write)(JsonWriter&, const Record&);
     std::string_view alias = {};
 };
@@ -41,7 +40,7 @@ constexpr Field<typename MemberOf<Member>::record> field(std::string_view key, s
     using Record = typename MemberOf<Member>::record;
     return Field<Record>{
         key,
-        [](Record& r, const nlohmann::json& j) { return read_value(j, r.*Member); },
+        [](Record& r, const Value& j) { return read_value(j, r.*Member); },
         [](JsonWriter& w, const Record& r) { write_value(w, r.*Member); },
         alias,
     };
@@ -53,33 +52,32 @@ enum class MissingKeys { take_defaults, fail };
 // an array of the values in declared order (more elements than fields fail). Missing fields keep the value they
 // have in `defaults`, or fail the read when `missing` says so. Any field that cannot be read fails the record.
 template <class Record>
-std::expected<Record, ReadError> read_record(const nlohmann::json& j, Record defaults,
-                                             std::span<const Field<Record>> fields, std::string_view what,
+std::expected<Record, ReadError> read_record(const Value& j, Record defaults, std::span<const Field<Record>> fields,
+                                             std::string_view what,
                                              MissingKeys missing = MissingKeys::take_defaults) {
     const auto fail = [&] { return std::unexpected(ReadError{std::string(what)}); };
-    if (j.is_object()) {
+    if (j.get_if<Object>() != nullptr) {
         for (const auto& f : fields) {
-            auto it = j.find(f.key);
+            const Value* member = j.find(f.key);
             if (!f.alias.empty()) {
-                const auto alias_it = j.find(f.alias);
-                if (alias_it != j.end()) {
-                    if (it != j.end()) return fail();
-                    it = alias_it;
+                if (const Value* alias = j.find(f.alias)) {
+                    if (member != nullptr) return fail();
+                    member = alias;
                 }
             }
-            if (it == j.end()) {
+            if (member == nullptr) {
                 if (missing == MissingKeys::fail) return fail();
                 continue;
             }
-            if (!f.read(defaults, *it)) return fail();
+            if (!f.read(defaults, *member)) return fail();
         }
         return defaults;
     }
-    if (j.is_array()) {
-        if (j.size() > fields.size()) return fail();
-        if (missing == MissingKeys::fail && j.size() < fields.size()) return fail();
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!fields[i].read(defaults, j[i])) return fail();
+    if (const Array* elements = j.get_if<Array>()) {
+        if (elements->size() > fields.size()) return fail();
+        if (missing == MissingKeys::fail && elements->size() < fields.size()) return fail();
+        for (std::size_t i = 0; i < elements->size(); ++i) {
+            if (!fields[i].read(defaults, (*elements)[i])) return fail();
         }
         return defaults;
     }

@@ -1,5 +1,8 @@
 #include "platform/font_file.h"
 
+#include "platform/font_bytes.h"
+#include "platform/font_glyphs.h"
+
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
@@ -10,28 +13,16 @@
 namespace vc::platform {
 namespace {
 
-using Bytes = std::span<const unsigned char>;
+using font_bytes::Bytes;
+using font_bytes::s16;
+using font_bytes::Table;
+using font_bytes::u16;
+using font_bytes::u32;
 
 // The rasteriser does its offset arithmetic in int.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 30;
-// The rasteriser assembles composite glyphs by recursion; real fonts nest two or three deep.
-constexpr int kMaxComponentDepth = 8;
-// Bounds the outline assembled for one glyph, since composites add up the outlines of their parts.
-constexpr std::uint64_t kMaxGlyphVertices = std::uint64_t{1} << 20;
 // Characters below this are looked up once at load, so Latin text never searches the character map.
 constexpr char32_t kDirectRange = 0x250;
-// A glyph box larger than this is a broken font, not something to draw.
-constexpr int kMaxBitmapEdge = 2048;
-
-std::uint16_t u16(Bytes d, std::uint64_t at) { return static_cast<std::uint16_t>(d[at] << 8 | d[at + 1]); }
-std::int16_t s16(Bytes d, std::uint64_t at) { return static_cast<std::int16_t>(u16(d, at)); }
-std::uint32_t u32(Bytes d, std::uint64_t at) { return std::uint32_t{u16(d, at)} << 16 | u16(d, at + 2); }
-
-struct Table {
-    std::uint64_t offset = 0;
-    std::uint64_t length = 0;
-    std::uint64_t end() const { return offset + length; }
-};
 
 enum class CmapFormat : std::uint8_t { Segments, Groups };
 
@@ -46,6 +37,7 @@ struct Layout {
     CmapFormat cmap_format = CmapFormat::Segments;
     std::uint64_t subtable = 0;    // absolute offset of the character map subtable we read
     std::uint32_t cmap_count = 0;  // segments or groups
+    std::vector<GlyphState> glyphs;
 };
 
 // The first record with the tag, as the rasteriser's own lookup takes it. An offset of 0 reads as "no such table"
@@ -102,145 +94,6 @@ bool check_metrics(Bytes d, Layout& l) {
     const std::uint64_t long_metrics = std::min(l.num_hmetrics, l.num_glyphs);
     return 4 * long_metrics + 2 * (l.num_glyphs - long_metrics) <= l.hmtx.length;
 }
-
-std::uint64_t loca_entry(Bytes d, const Layout& l, std::uint32_t glyph) {
-    return l.long_loca ? u32(d, l.loca.offset + 4 * std::uint64_t{glyph})
-                       : 2 * std::uint64_t{u16(d, l.loca.offset + 2 * std::uint64_t{glyph})};
-}
-
-bool check_loca(Bytes d, const Layout& l) {
-    const std::uint64_t entry = l.long_loca ? 4 : 2;
-    if ((std::uint64_t{l.num_glyphs} + 1) * entry > l.loca.length) return false;
-    std::uint64_t previous = 0;
-    for (std::uint32_t g = 0; g <= l.num_glyphs; ++g) {
-        const std::uint64_t at = loca_entry(d, l, g);
-        if (at < previous) return false;
-        previous = at;
-    }
-    return previous <= l.glyf.length;
-}
-
-// Walks a simple glyph exactly as the rasteriser will read it; gives its vertex bound or nothing.
-std::optional<std::uint64_t> check_simple_glyph(Bytes d, std::uint64_t at, std::uint64_t length, std::int16_t contours,
-                                                std::vector<std::uint8_t>& flags) {
-    std::uint64_t p = 10 + 2 * std::uint64_t(contours) + 2;
-    if (p > length) return std::nullopt;
-    std::int32_t last_end = -1;
-    std::int32_t last_start = 0;
-    for (std::int32_t c = 0; c < contours; ++c) {
-        const std::int32_t end = u16(d, at + 10 + 2 * std::uint64_t(c));
-        if (end <= last_end) return std::nullopt;
-        last_start = last_end + 1;
-        last_end = end;
-    }
-    const std::uint32_t points = static_cast<std::uint32_t>(last_end) + 1;
-    p += u16(d, at + 10 + 2 * std::uint64_t(contours));
-
-    flags.resize(points);
-    std::uint8_t flag = 0;
-    std::uint32_t repeat = 0;
-    for (std::uint32_t i = 0; i < points; ++i) {
-        if (repeat == 0) {
-            if (p >= length) return std::nullopt;
-            flag = d[at + p++];
-            if (flag & 8) {
-                if (p >= length) return std::nullopt;
-                repeat = d[at + p++];
-            }
-        } else {
-            --repeat;
-        }
-        flags[i] = flag;
-    }
-    for (const std::uint8_t f : flags) p += (f & 2) ? 1 : (f & 16) ? 0 : 2;
-    for (const std::uint8_t f : flags) p += (f & 4) ? 1 : (f & 32) ? 0 : 2;
-    if (p > length) return std::nullopt;
-    // A contour that starts off the curve makes the rasteriser look at the next point; the last point has none.
-    if (static_cast<std::uint32_t>(last_start) == points - 1 && !(flags.back() & 1)) return std::nullopt;
-    return points + 2 * std::uint64_t(contours);
-}
-
-// Glyph outlines: every simple glyph walked, every composite's parts present and acyclic within the nesting bound.
-class GlyphCheck {
-public:
-    GlyphCheck(Bytes d, const Layout& l)
-        : d_(d), l_(l), vertices_(l.num_glyphs, 0), height_(l.num_glyphs, -1), first_part_(l.num_glyphs + 1, 0) {}
-
-    bool run() {
-        std::vector<std::uint8_t> flags;
-        for (std::uint32_t g = 0; g < l_.num_glyphs; ++g) {
-            first_part_[g] = static_cast<std::uint32_t>(parts_.size());
-            const std::uint64_t start = loca_entry(d_, l_, g);
-            const std::uint64_t length = loca_entry(d_, l_, g + 1) - start;
-            if (length == 0) {
-                height_[g] = 0;
-                continue;
-            }
-            if (length < 10) return false;
-            const std::uint64_t at = l_.glyf.offset + start;
-            const std::int16_t contours = s16(d_, at);
-            if (contours == 0) {
-                height_[g] = 0;
-            } else if (contours > 0) {
-                const std::optional<std::uint64_t> bound = check_simple_glyph(d_, at, length, contours, flags);
-                if (!bound) return false;
-                vertices_[g] = *bound;
-                height_[g] = 0;
-            } else if (contours != -1 || !read_parts(at, length)) {
-                return false;
-            }
-        }
-        first_part_[l_.num_glyphs] = static_cast<std::uint32_t>(parts_.size());
-        for (std::uint32_t g = 0; g < l_.num_glyphs; ++g) {
-            if (!resolve(g, 0)) return false;
-        }
-        return true;
-    }
-
-private:
-    bool read_parts(std::uint64_t at, std::uint64_t length) {
-        std::uint64_t p = 10;
-        std::uint16_t flags = 0;
-        do {
-            if (p + 4 > length) return false;
-            flags = u16(d_, at + p);
-            const std::uint16_t part = u16(d_, at + p + 2);
-            p += 4;
-            // Parts placed by matching points are not supported by the rasteriser (it asserts).
-            if (!(flags & 2)) return false;
-            p += (flags & 1) ? 4 : 2;
-            p += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
-            if (p > length || part >= l_.num_glyphs) return false;
-            parts_.push_back(part);
-        } while (flags & 0x20);
-        return true;
-    }
-
-    // Recursion is bounded by the nesting limit; a cycle never completes and so runs into it.
-    bool resolve(std::uint32_t g, int level) {
-        if (height_[g] >= 0) return level + height_[g] <= kMaxComponentDepth;
-        if (level >= kMaxComponentDepth) return false;
-        int height = 0;
-        std::uint64_t vertices = 0;
-        for (std::uint32_t i = first_part_[g]; i < first_part_[g + 1]; ++i) {
-            const std::uint16_t part = parts_[i];
-            if (!resolve(part, level + 1)) return false;
-            height = std::max(height, height_[part] + 1);
-            vertices += vertices_[part];
-            if (vertices > kMaxGlyphVertices) return false;
-        }
-        height_[g] = static_cast<std::int8_t>(height);
-        vertices_[g] = vertices;
-        return true;
-    }
-
-    Bytes d_;
-    const Layout& l_;
-    std::vector<std::uint64_t> vertices_;
-    std::vector<std::int8_t> height_;  // nesting below the glyph; -1 while unknown
-    std::vector<std::uint32_t> first_part_;
-    std::vector<std::uint16_t> parts_;
-};
 
 bool check_segments(Bytes d, Layout& l, std::uint64_t bound) {
     const std::uint64_t sub = l.subtable;
@@ -306,8 +159,11 @@ bool check_cmap(Bytes d, Layout& l) {
 
 std::optional<Layout> check_font(Bytes d) {
     Layout l;
-    if (!check_directory(d, l) || !check_metrics(d, l) || !check_loca(d, l) || !check_cmap(d, l)) return std::nullopt;
-    if (!GlyphCheck(d, l).run()) return std::nullopt;
+    if (!check_directory(d, l) || !check_metrics(d, l) || !check_cmap(d, l)) return std::nullopt;
+    std::optional<std::vector<GlyphState>> glyphs =
+        check_glyphs(d, {l.loca, l.glyf, l.long_loca, l.num_glyphs, l.units_per_em});
+    if (!glyphs) return std::nullopt;
+    l.glyphs = std::move(*glyphs);
     return l;
 }
 
@@ -352,11 +208,12 @@ std::uint32_t lookup_groups(Bytes d, const Layout& l, char32_t cp) {
     return glyph <= 0xFFFF ? static_cast<std::uint32_t>(glyph) : 0;
 }
 
-// The glyph of a character, 0 (the missing-glyph box) when the map has none or names a glyph the font lacks.
+// The glyph of a character, 0 (the missing-glyph box) when the map has none, names a glyph the font lacks or one
+// the rasteriser would fail on.
 std::uint16_t lookup_glyph(Bytes d, const Layout& l, char32_t cp) {
     const std::uint32_t glyph =
         l.cmap_format == CmapFormat::Groups ? lookup_groups(d, l, cp) : lookup_segments(d, l, cp);
-    return glyph < l.num_glyphs ? static_cast<std::uint16_t>(glyph) : 0;
+    return glyph < l.num_glyphs && l.glyphs[glyph] != GlyphState::Refused ? static_cast<std::uint16_t>(glyph) : 0;
 }
 
 float advance_of(Bytes d, const Layout& l, std::uint16_t glyph) {
@@ -395,8 +252,9 @@ std::optional<FontFile> FontFile::parse_borrowed(std::span<const unsigned char> 
 std::optional<FontFile> FontFile::from_face(std::unique_ptr<Face> face) {
     std::optional<Layout> layout = check_font(face->bytes);
     if (!layout) return std::nullopt;
-    face->layout = *layout;
-    if (!stbtt_InitFont(&face->info, face->bytes.data(), static_cast<int>(layout->font_start))) return std::nullopt;
+    face->layout = std::move(*layout);
+    if (!stbtt_InitFont(&face->info, face->bytes.data(), static_cast<int>(face->layout.font_start)))
+        return std::nullopt;
     for (char32_t cp = 0; cp < kDirectRange; ++cp) {
         face->direct_glyph[cp] = lookup_glyph(face->bytes, face->layout, cp);
         face->direct_advance[cp] = advance_of(face->bytes, face->layout, face->direct_glyph[cp]);
@@ -420,12 +278,16 @@ float FontFile::advance_em(char32_t cp) const {
 
 GlyphBitmap FontFile::rasterize(char32_t cp, std::uint16_t pixel_size) const {
     const int glyph = face_->glyph(cp);
+    // Blank glyphs draw nothing, and so does a refused missing-glyph box, the only refused glyph a character can
+    // still come to.
+    if (face_->layout.glyphs[glyph] != GlyphState::Drawable) return {};
     const float scale =
         static_cast<float>(std::max<std::uint16_t>(pixel_size, 1)) / static_cast<float>(face_->layout.units_per_em);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(&face_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
     const int width = x1 - x0, height = y1 - y0;
-    if (width <= 0 || height <= 0 || width > kMaxBitmapEdge || height > kMaxBitmapEdge) return {};
+    constexpr int kMaxEdge = static_cast<int>(kMaxGlyphBitmapEdge);
+    if (width <= 0 || height <= 0 || width > kMaxEdge || height > kMaxEdge) return {};
     GlyphBitmap bitmap{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), x0, y0,
                        std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
     stbtt_MakeGlyphBitmap(&face_->info, bitmap.coverage.data(), width, height, width, scale, scale, glyph);

@@ -20,6 +20,9 @@ struct FontMetrics {
     float line_gap = 0;
 };
 
+// A glyph box larger than this, in pixels either way, is a broken font, not something to draw.
+inline constexpr std::uint32_t kMaxGlyphBitmapEdge = 2048;
+
 // A glyph's coverage, 0..255, rows top first. left and top place its top-left corner relative to the pen on the
 // baseline, in pixels with y growing downwards (top is negative for ink above the baseline).
 struct GlyphBitmap {
@@ -38,7 +41,8 @@ public:
     static std::optional<FontFile> parse(std::string bytes);
     static std::optional<FontFile> parse_borrowed(std::span<const unsigned char> bytes);
 
-    // Whether the character map gives the character a real glyph (not the missing-glyph box).
+    // Whether the character map gives the character a real glyph (not the missing-glyph box). A glyph the
+    // rasteriser would fail on counts as none: the character takes the missing-glyph box's place and advance.
     bool has_glyph(char32_t cp) const;
 
     FontMetrics metrics() const;
@@ -47,7 +51,8 @@ public:
     float advance_em(char32_t cp) const;
 
     // The character's glyph (the missing-glyph box when it has none) at pixel_size pixels per em, unhinted, with the
-    // pen at a whole pixel. Empty for blank glyphs and for glyphs too large to be worth drawing.
+    // pen at a whole pixel. Empty for blank glyphs, for glyphs too large to be worth drawing, and when the
+    // missing-glyph box it stands in for is itself one the rasteriser would fail on.
     GlyphBitmap rasterize(char32_t cp, std::uint16_t pixel_size) const;
 
 private:

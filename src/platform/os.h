@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,18 +33,17 @@ std::filesystem::path roaming_app_data_dir();
 // vector is the command line.
 std::optional<std::u16string> windows_command_line();
 
-// Reads a whole file as bytes.
-std::expected<std::string, IoError> read_file(const std::filesystem::path& path);
-
 enum class RegularFileError : std::uint8_t {
     Unreadable,  // missing, not a regular file (a folder, pipe or device), or a read failed
     TooLarge,    // more than the limit, by its size or by what was read
 };
 
-// Reads a file the user picked, which may be anything: only a regular file is opened for reading, and never more
-// than max_bytes + 1 bytes are read, so a pipe cannot block and a device cannot exhaust memory.
+inline constexpr std::size_t kNoSizeLimit = std::numeric_limits<std::size_t>::max();
+
+// Reads a whole file that may be anything at all: only a regular file is opened, without blocking, and never more
+// than max_bytes + 1 bytes are read, so a pipe cannot hang the caller and nothing can exhaust memory past the limit.
 std::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
-                                                               std::size_t max_bytes);
+                                                               std::size_t max_bytes = kNoSizeLimit);
 
 // Creates or truncates the file, writes the bytes and flushes them to the disk before returning.
 std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes);

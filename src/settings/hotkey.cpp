@@ -38,11 +38,11 @@ bool same_hotkey(const Hotkey& a, const Hotkey& b) {
                               [](char x, char y) { return unicode::ascii_lower(x) == unicode::ascii_lower(y); });
 }
 
-std::expected<Hotkey, jsonio::ReadError> hotkey_from_json(const nlohmann::json& j) {
+std::expected<Hotkey, jsonio::ReadError> hotkey_from_json(const jsonio::Value& j) {
     return jsonio::read_record<Hotkey>(j, Hotkey{}, kFields, "struct Hotkey");
 }
 
-bool read_value(const nlohmann::json& j, Hotkey& out) {
+bool read_value(const jsonio::Value& j, Hotkey& out) {
     auto hotkey = hotkey_from_json(j);
     if (!hotkey) return false;
     out = std::move(*hotkey);

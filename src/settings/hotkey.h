@@ -24,9 +24,9 @@ std::string hotkey_label(const Hotkey& hotkey, bool german);
 bool same_hotkey(const Hotkey& a, const Hotkey& b);
 
 // Reads a hotkey object or array; each missing member takes its value from the Hotkey default on its own.
-std::expected<Hotkey, jsonio::ReadError> hotkey_from_json(const nlohmann::json& j);
+std::expected<Hotkey, jsonio::ReadError> hotkey_from_json(const jsonio::Value& j);
 
-bool read_value(const nlohmann::json& j, Hotkey& out);
+bool read_value(const jsonio::Value& j, Hotkey& out);
 void write_value(jsonio::JsonWriter& w, const Hotkey& hotkey);
 
 }  // namespace vc::settings

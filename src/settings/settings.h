@@ -74,14 +74,16 @@ struct Settings {
     // The 20 bot accounts hidden by default.
     static std::vector<std::string> default_bots();
 
-    // Loads the settings file; never fails. Missing, unreadable or damaged files give the defaults, keeping every
-    // member that can still be read. The result is sanitised. Nothing is written.
+    // Loads the settings file; never fails. A missing, unreadable or damaged file gives the defaults, keeping every
+    // member that can still be read; so does anything at the path that is not a regular file (a folder, a pipe),
+    // which is not even opened for reading. The result is sanitised. Nothing is written.
     static Settings load(const std::filesystem::path& path);
 
     // Brings every value into its valid range in place.
     void sanitize();
 
-    // Writes the file through a temporary file beside it and a rename, so a failed save leaves the old file.
+    // Writes the file through a temporary file beside it and a rename, so a failed save leaves the old file. When
+    // something other than a regular file stands at the path, nothing is written and the save fails.
     std::expected<void, platform::IoError> save(const std::filesystem::path& path) const;
 };
 

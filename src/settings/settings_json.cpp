@@ -61,7 +61,7 @@ const std::array<jsonio::Field<Settings>, 49> kFields{
 
 }  // namespace
 
-std::expected<Settings, jsonio::ReadError> settings_from_json(const nlohmann::json& j) {
+std::expected<Settings, jsonio::ReadError> settings_from_json(const jsonio::Value& j) {
     return jsonio::read_record<Settings>(j, default_settings(), kFields, "struct Settings");
 }
 

@@ -58,15 +58,13 @@ Theme current_theme(const Settings& settings);
 // Index of the selected custom theme; none when a preset bears the selected name or no custom theme does.
 std::optional<std::size_t> custom_theme_index(const Settings& settings);
 
-std::expected<Theme, jsonio::ReadError> theme_from_json(const nlohmann::json& j);
+std::expected<Theme, jsonio::ReadError> theme_from_json(const jsonio::Value& j);
 void theme_to_json(jsonio::JsonWriter& w, const Theme& theme);
 
-bool read_value(const nlohmann::json& j, Theme& out);
-bool read_value(const nlohmann::json& j, std::vector<Theme>& out);
-bool read_value(const nlohmann::json& j, NameColor& out);
-bool read_value(const nlohmann::json& j, FontChoice& out);
+bool read_value(const jsonio::Value& j, Theme& out);
+bool read_value(const jsonio::Value& j, NameColor& out);
+bool read_value(const jsonio::Value& j, FontChoice& out);
 void write_value(jsonio::JsonWriter& w, const Theme& theme);
-void write_value(jsonio::JsonWriter& w, const std::vector<Theme>& themes);
 void write_value(jsonio::JsonWriter& w, NameColor value);
 void write_value(jsonio::JsonWriter& w, FontChoice value);
 

@@ -1,6 +1,6 @@
 #include "settings/theme_file.h"
 
-#include "json/parse.h"
+#include "json/document.h"
 #include "platform/os.h"
 #include "texts/color.h"
 #include "texts/text_field.h"
@@ -46,27 +46,23 @@ std::string write_theme_file(const Theme& theme) {
     return w.take();
 }
 
-std::expected<ThemeFile, jsonio::ReadError> read_theme_file(const nlohmann::json& j) {
+std::expected<ThemeFile, jsonio::ReadError> read_theme_file(const jsonio::Value& j) {
     return jsonio::read_record<ThemeFile>(j, ThemeFile{}, kFields, "struct ThemeFile", jsonio::MissingKeys::fail);
 }
 
 std::expected<Theme, std::string_view> theme_from_file_bytes(std::string_view bytes) {
-    if (!unicode::is_valid_utf8(bytes)) return std::unexpected(kInvalid);
-    const auto doc = jsonio::parse_json(jsonio::skip_byte_order_marks(bytes));
-    if (!doc || !doc->is_object()) return std::unexpected(kInvalid);
-    const auto format = doc->find("format");
-    if (format == doc->end() || !format->is_string() || format->get_ref<const std::string&>() != kThemeFileFormat) {
-        return std::unexpected(kInvalid);
-    }
-    const auto theme = doc->find("theme");
-    if (theme == doc->end() || !theme->is_object()) return std::unexpected(kInvalid);
+    const auto doc = jsonio::parse_document(jsonio::skip_byte_order_marks(bytes));
+    if (!doc) return std::unexpected(kInvalid);
+    const std::string* format = doc->find_as<std::string>("format");
+    if (format == nullptr || *format != kThemeFileFormat) return std::unexpected(kInvalid);
+    const jsonio::Value* theme = doc->find("theme");
+    if (theme == nullptr || theme->get_if<jsonio::Object>() == nullptr) return std::unexpected(kInvalid);
     // Checked before the whole record so that a bad colour is named as such.
     for (const std::string_view key : kColorKeys) {
-        const auto color = theme->find(key);
-        if (color == theme->end()) continue;
-        if (!color->is_string() || !texts::parse_hex_color(color->get_ref<const std::string&>())) {
-            return std::unexpected(kColor);
-        }
+        const jsonio::Value* color = theme->find(key);
+        if (color == nullptr) continue;
+        const std::string* text = color->get_if<std::string>();
+        if (text == nullptr || !texts::parse_hex_color(*text)) return std::unexpected(kColor);
     }
     auto file = read_theme_file(*doc);
     if (!file) return std::unexpected(kInvalid);

@@ -28,7 +28,7 @@ struct ThemeFile {
 std::string write_theme_file(const Theme& theme);
 
 // All three keys are required; the theme's own missing keys take the default theme's values.
-std::expected<ThemeFile, jsonio::ReadError> read_theme_file(const nlohmann::json& j);
+std::expected<ThemeFile, jsonio::ReadError> read_theme_file(const jsonio::Value& j);
 
 // The theme a file's bytes hold, before sanitising, or the text key of what is wrong with them: "theme.err.invalid"
 // or "theme.err.color" (a colour key that is present but not a colour).

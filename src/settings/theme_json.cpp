@@ -33,11 +33,11 @@ constexpr std::array<std::string_view, 5> kFontChoiceNames{"Regular", "SemiBold"
 
 // Only an exactly spelled variant name is accepted.
 template <class Enum, std::size_t N>
-bool read_variant(const nlohmann::json& j, Enum& out, const std::array<std::string_view, N>& names) {
-    if (!j.is_string()) return false;
-    const auto& text = j.get_ref<const std::string&>();
+bool read_variant(const jsonio::Value& j, Enum& out, const std::array<std::string_view, N>& names) {
+    const std::string* text = j.get_if<std::string>();
+    if (text == nullptr) return false;
     for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] == text) {
+        if (names[i] == *text) {
             out = static_cast<Enum>(i);
             return true;
         }
@@ -47,40 +47,23 @@ bool read_variant(const nlohmann::json& j, Enum& out, const std::array<std::stri
 
 }  // namespace
 
-std::expected<Theme, jsonio::ReadError> theme_from_json(const nlohmann::json& j) {
+std::expected<Theme, jsonio::ReadError> theme_from_json(const jsonio::Value& j) {
     return jsonio::read_record<Theme>(j, Theme{}, kFields, "struct Theme");
 }
 
 void theme_to_json(jsonio::JsonWriter& w, const Theme& theme) { jsonio::write_record<Theme>(w, theme, kFields); }
 
-bool read_value(const nlohmann::json& j, Theme& out) {
+bool read_value(const jsonio::Value& j, Theme& out) {
     auto theme = theme_from_json(j);
     if (!theme) return false;
     out = std::move(*theme);
     return true;
 }
 
-bool read_value(const nlohmann::json& j, std::vector<Theme>& out) {
-    if (!j.is_array()) return false;
-    std::vector<Theme> themes;
-    themes.reserve(j.size());
-    for (const auto& element : j) {
-        if (!read_value(element, themes.emplace_back())) return false;
-    }
-    out = std::move(themes);
-    return true;
-}
-
-bool read_value(const nlohmann::json& j, NameColor& out) { return read_variant(j, out, kNameColorNames); }
-bool read_value(const nlohmann::json& j, FontChoice& out) { return read_variant(j, out, kFontChoiceNames); }
+bool read_value(const jsonio::Value& j, NameColor& out) { return read_variant(j, out, kNameColorNames); }
+bool read_value(const jsonio::Value& j, FontChoice& out) { return read_variant(j, out, kFontChoiceNames); }
 
 void write_value(jsonio::JsonWriter& w, const Theme& theme) { theme_to_json(w, theme); }
-
-void write_value(jsonio::JsonWriter& w, const std::vector<Theme>& themes) {
-    w.begin_array();
-    for (const Theme& t : themes) theme_to_json(w, t);
-    w.end_array();
-}
 
 void write_value(jsonio::JsonWriter& w, NameColor value) {
     w.value(kNameColorNames[static_cast<std::size_t>(value)]);

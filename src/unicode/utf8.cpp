@@ -1,5 +1,6 @@
 #include "unicode/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,35 +12,45 @@ unsigned char byte_at(std::string_view s, std::size_t pos) { return static_cast<
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the well-formed sequence starting at pos, or 0 when none starts there. The lead byte fixes the
-// length and the allowed range of the second byte, which is where overlong forms (E0, F0), surrogates (ED) and
-// values above U+10FFFF (F4) are refused.
-std::size_t well_formed_length(std::string_view s, std::size_t pos) {
+// How many bytes the sequence that the byte at pos starts needs (0 when it starts none), and how many of them are
+// there and fit. The lead byte fixes the length and the allowed range of the second byte, which is where overlong
+// forms (E0, F0), surrogates (ED) and values above U+10FFFF (F4) are refused.
+struct Sequence {
+    std::size_t needed = 0;
+    std::size_t matched = 0;
+};
+
+Sequence read_sequence(std::string_view s, std::size_t pos) {
     const unsigned char lead = byte_at(s, pos);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
+    if (lead < 0x80) return {1, 1};
+    Sequence seq;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
+        seq.needed = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
+        seq.needed = 3;
         if (lead == 0xE0) low = 0xA0;
         if (lead == 0xED) high = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
+        seq.needed = 4;
         if (lead == 0xF0) low = 0x90;
         if (lead == 0xF4) high = 0x8F;
     } else {
-        return 0;
+        return seq;
     }
-    if (s.size() - pos < length) return 0;
-    const unsigned char second = byte_at(s, pos + 1);
-    if (second < low || second > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!is_continuation(byte_at(s, pos + i))) return 0;
+    seq.matched = 1;
+    if (pos + 1 >= s.size() || byte_at(s, pos + 1) < low || byte_at(s, pos + 1) > high) return seq;
+    for (seq.matched = 2; seq.matched < seq.needed && pos + seq.matched < s.size(); ++seq.matched) {
+        if (!is_continuation(byte_at(s, pos + seq.matched))) break;
     }
-    return length;
+    return seq;
+}
+
+// The length of the well-formed sequence starting at pos, or 0 when none starts there.
+std::size_t well_formed_length(std::string_view s, std::size_t pos) {
+    const Sequence seq = read_sequence(s, pos);
+    return seq.matched == seq.needed ? seq.needed : 0;
 }
 
 // Decodes a sequence well_formed_length has accepted.
@@ -134,7 +145,16 @@ std::string to_valid_utf8(std::string_view s) {
     if (is_valid_utf8(s)) return std::string(s);
     std::string out;
     out.reserve(s.size() + 8);
-    for (std::size_t pos = 0; pos < s.size();) append_utf8(out, decode_next(s, pos));
+    for (std::size_t pos = 0; pos < s.size();) {
+        const Sequence seq = read_sequence(s, pos);
+        if (seq.needed != 0 && seq.matched == seq.needed) {
+            out.append(s.substr(pos, seq.needed));
+            pos += seq.needed;
+        } else {
+            append_utf8(out, kReplacementCharacter);
+            pos += std::max<std::size_t>(seq.matched, 1);
+        }
+    }
     return out;
 }
 

@@ -29,7 +29,10 @@ void append_utf8(std::string& out, char32_t cp);
 // The byte length of the first max_code_points units of s (all of s when it has fewer).
 std::size_t prefix_bytes(std::string_view s, std::size_t max_code_points);
 
-// s with each unit that is not well-formed replaced by U+FFFD; well-formed text comes back unchanged.
+// s with every ill-formed part replaced by U+FFFD, one for each maximal subpart (Unicode's recommended practice,
+// as WHATWG decoders do): the start of a sequence that breaks off counts once, a byte that starts none alone.
+// Well-formed text comes back unchanged. Repair first where text is cleaned by removing characters: removing one
+// from between stray bytes could otherwise join them into a character the cleaning would have removed.
 std::string to_valid_utf8(std::string_view s);
 
 }  // namespace vc::unicode

@@ -1,5 +1,6 @@
 #include "assets/embedded.h"
 #include "platform/font_file.h"
+#include "support/fixtures.h"
 #include "support/font_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vc::platform {
@@ -32,7 +34,7 @@ std::vector<std::uint16_t> roomy_glyphs(std::string_view font, std::size_t count
     const std::uint16_t glyphs = get_u16(font, font_table(font, "maxp").offset + 4);
     for (std::uint16_t g = 1; g < glyphs && found.size() < count; ++g) {
         const auto [at, length] = test::glyph_data(font, g);
-        if (length >= 24 && get_u16(font, at) > 0 && get_u16(font, at) < 0x8000) found.push_back(g);
+        if (length >= 40 && get_u16(font, at) > 0 && get_u16(font, at) < 0x8000) found.push_back(g);
     }
     EXPECT_EQ(found.size(), count);
     return found;
@@ -44,12 +46,56 @@ void put_glyph(std::string& font, std::uint16_t glyph, std::string_view outline)
     font.replace(at, outline.size(), outline);
 }
 
-// A composite glyph of one part, offset by byte-sized x and y.
-std::string composite(std::uint16_t part, std::uint16_t flags = 0x0002) {
-    std::string g(16, '\0');
+// The bounding box a glyph claims, in font units.
+struct Box {
+    std::int16_t x0, y0, x1, y1;
+};
+// Holds every embedded glyph with room to spare.
+constexpr Box kRoomyBox{-2000, -2000, 2000, 2000};
+
+void put_box(std::string& glyph, Box box) {
+    put_u16(glyph, 2, static_cast<std::uint16_t>(box.x0));
+    put_u16(glyph, 4, static_cast<std::uint16_t>(box.y0));
+    put_u16(glyph, 6, static_cast<std::uint16_t>(box.x1));
+    put_u16(glyph, 8, static_cast<std::uint16_t>(box.y1));
+}
+
+// A simple glyph of one contour through points on the curve.
+std::string outline(std::vector<std::pair<int, int>> points, Box box) {
+    const std::size_t n = points.size();
+    std::string g(14 + 5 * n, '\0');
+    put_u16(g, 0, 1);
+    put_box(g, box);
+    put_u16(g, 10, static_cast<std::uint16_t>(n - 1));
+    int x = 0, y = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        g[14 + i] = 1;  // on the curve, two-byte x and y deltas
+        put_u16(g, 14 + n + 2 * i, static_cast<std::uint16_t>(points[i].first - x));
+        put_u16(g, 14 + 3 * n + 2 * i, static_cast<std::uint16_t>(points[i].second - y));
+        x = points[i].first;
+        y = points[i].second;
+    }
+    return g;
+}
+
+struct Component {
+    std::uint16_t glyph = 0;
+    std::int16_t dx = 0;
+    std::int16_t dy = 0;
+    std::uint16_t scale = 0;  // 2.14 fixed point; 0 for none
+    bool by_points = false;   // placed by matching points instead of an offset
+};
+
+// A composite glyph of one part.
+std::string composite(Component part, Box box = kRoomyBox) {
+    std::string g(part.scale != 0 ? 20 : 18, '\0');
     put_u16(g, 0, 0xFFFF);  // -1 contours
-    put_u16(g, 10, flags);
-    put_u16(g, 12, part);
+    put_box(g, box);
+    put_u16(g, 10, static_cast<std::uint16_t>((part.by_points ? 0 : 0x0002) | 0x0001 | (part.scale != 0 ? 0x0008 : 0)));
+    put_u16(g, 12, part.glyph);
+    put_u16(g, 14, static_cast<std::uint16_t>(part.dx));
+    put_u16(g, 16, static_cast<std::uint16_t>(part.dy));
+    if (part.scale != 0) put_u16(g, 18, part.scale);
     return g;
 }
 
@@ -89,6 +135,11 @@ TEST(FontFile, ReadsEveryEmbeddedFace) {
         const auto font = FontFile::parse_borrowed(bytes);
         ASSERT_TRUE(font);
         for (const char32_t cp : {U'A', U'ß', U'Ж', U'\u2026'}) EXPECT_TRUE(font->has_glyph(cp)) << int(cp);
+        // Their accented letters are composites, some a unit beyond the boxes they claim.
+        for (char32_t cp = 0x21; cp < 0x180; ++cp) {
+            if ((cp >= 0x7F && cp <= 0xA0) || cp == 0xAD) continue;  // controls, soft hyphen
+            EXPECT_TRUE(font->has_glyph(cp)) << std::hex << int(cp);
+        }
         for (const char32_t cp : {U'\u4E00', U'\U0001F600', U'\uE000', U'\uFFFF', U'\U0010FFFF'}) {
             EXPECT_FALSE(font->has_glyph(cp)) << int(cp);
         }
@@ -224,19 +275,20 @@ TEST(FontFile, RefusesMalformedFiles) {
              put_glyph(f, roomy[0], g);
          }},
         {"last contour a lone point off the curve", [&](std::string& f) { put_glyph(f, roomy[0], single_point(false)); }},
-        {"composite containing itself", [&](std::string& f) { put_glyph(f, roomy[0], composite(roomy[0])); }},
+        {"composite containing itself", [&](std::string& f) { put_glyph(f, roomy[0], composite({roomy[0]})); }},
         {"composite cycle",
          [&](std::string& f) {
-             put_glyph(f, roomy[0], composite(roomy[1]));
-             put_glyph(f, roomy[1], composite(roomy[0]));
+             put_glyph(f, roomy[0], composite({roomy[1]}));
+             put_glyph(f, roomy[1], composite({roomy[0]}));
          }},
-        {"composite of a glyph the font lacks", [&](std::string& f) { put_glyph(f, roomy[0], composite(glyph_count)); }},
-        {"composite placed by matching points", [&](std::string& f) { put_glyph(f, roomy[0], composite(1, 0x0000)); }},
+        {"composite of a glyph the font lacks", [&](std::string& f) { put_glyph(f, roomy[0], composite({glyph_count})); }},
+        {"composite placed by matching points",
+         [&](std::string& f) { put_glyph(f, roomy[0], composite({.glyph = 1, .by_points = true})); }},
         {"composite running past its glyph",
          [&](std::string& f) { put_glyph(f, roomy[0], runaway_composite(test::glyph_data(f, roomy[0]).second, 1)); }},
         {"composites nested nine deep",
          [&](std::string& f) {
-             for (std::size_t i = 0; i + 1 < roomy.size(); ++i) put_glyph(f, roomy[i], composite(roomy[i + 1]));
+             for (std::size_t i = 0; i + 1 < roomy.size(); ++i) put_glyph(f, roomy[i], composite({roomy[i + 1]}));
          }},
     };
     for (const Case& c : cases) {
@@ -252,13 +304,106 @@ TEST(FontFile, AcceptsWhatTheRefusalsDrawTheLineAt) {
     std::string lone = regular();
     put_glyph(lone, roomy[0], single_point(true));
     std::string nested = regular();
-    put_glyph(nested, roomy[0], composite(roomy[1]));
-    put_glyph(nested, roomy[1], composite(roomy[2]));
+    put_glyph(nested, roomy[0], composite({roomy[1]}));
+    put_glyph(nested, roomy[1], composite({roomy[2]}));
 
     for (const auto& [font, glyph] : {std::pair{lone, roomy[0]}, std::pair{nested, roomy[0]}}) {
         const auto parsed = FontFile::parse(test::with_character_map(font, {{U'\uE000', glyph}}));
         ASSERT_TRUE(parsed);
+        EXPECT_TRUE(parsed->has_glyph(U'\uE000'));
         parsed->rasterize(U'\uE000', 40);
+    }
+}
+
+void expect_drawn_as_missing_glyph(const FontFile& font, char32_t cp, char32_t unmapped) {
+    EXPECT_FALSE(font.has_glyph(cp));
+    EXPECT_EQ(font.advance_em(cp), font.advance_em(unmapped));
+    for (const std::uint16_t px : {4, 40, 400}) {
+        const GlyphBitmap drawn = font.rasterize(cp, px), missing = font.rasterize(unmapped, px);
+        EXPECT_EQ(std::tie(drawn.width, drawn.height, drawn.left, drawn.top, drawn.coverage),
+                  std::tie(missing.width, missing.height, missing.left, missing.top, missing.coverage))
+            << px << " px";
+    }
+}
+
+TEST(FontFile, DrawsGlyphsTheRasteriserWouldFailOnAsTheMissingGlyph) {
+    const std::vector<std::uint16_t> roomy = roomy_glyphs(regular(), 2);
+    const std::string triangle = outline({{0, 0}, {100, 0}, {0, 100}}, {0, 0, 100, 100});
+    const std::string wide = outline({{0, 0}, {20000, 0}, {0, 100}}, {0, 0, 20000, 100});
+    constexpr Box kAnyBox{-32768, -32768, 32767, 32767};
+    struct Case {
+        const char* name;
+        std::string glyph;
+        std::string part;  // written over the glyph the composites take as their part
+        bool drawable;
+    };
+    const Case cases[] = {
+        {"part moved past 16 bits", composite({roomy[1], 15000}, kAnyBox), wide, false},
+        {"part scaled past 16 bits", composite({.glyph = roomy[1], .scale = 0x7FFF}, kAnyBox), wide, false},
+        // Scaled parts come out at the square of their scale; a box drawn for the true scale still holds them.
+        {"part scaled, in a box for its true scale", composite({.glyph = roomy[1], .scale = 0x2000}, {0, 0, 2000, 200}),
+         outline({{0, 0}, {4000, 0}, {0, 400}}, {0, 0, 4000, 400}), true},
+        {"part outside the composite's box", composite({roomy[1], 0, 5000}, {0, 0, 100, 100}), triangle, false},
+        {"part moved a unit beyond the composite's box", composite({roomy[1], 1, 1}, {0, 0, 100, 100}), triangle, true},
+        {"outline far outside its box", outline({{0, 0}, {5000, 0}, {0, 100}}, {0, 0, 100, 100}), "", false},
+        {"box upside down", outline({{0, 0}, {100, 0}, {0, 100}}, {100, 100, 0, 0}), "", false},
+        // The bitmap's first row is the baseline's at small sizes, where an edge above the bitmap breaks the
+        // rasteriser.
+        {"box below the baseline, outline above it",
+         outline({{0, -100}, {100, -100}, {100, 20}, {0, 40}}, {0, -100, 100, -10}), "", false},
+        {"box below the baseline, outline a little above the box",
+         outline({{0, -100}, {100, -100}, {100, -8}, {0, -5}}, {0, -100, 100, -10}), "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string font = regular();
+        put_glyph(font, roomy[0], c.glyph);
+        if (!c.part.empty()) put_glyph(font, roomy[1], c.part);
+        const auto parsed = FontFile::parse(test::with_character_map(font, {{U'\uE000', roomy[0]}, {U'A', 36}}));
+        ASSERT_TRUE(parsed);
+        if (c.drawable) {
+            EXPECT_TRUE(parsed->has_glyph(U'\uE000'));
+            for (const std::uint16_t px : {4, 40, 400}) EXPECT_GT(parsed->rasterize(U'\uE000', px).width, 0u);
+        } else {
+            expect_drawn_as_missing_glyph(*parsed, U'\uE000', U'\uE00F');
+            EXPECT_GT(parsed->rasterize(U'\uE00F', 40).width, 0u) << "the missing-glyph box still draws";
+        }
+        EXPECT_TRUE(parsed->has_glyph(U'A')) << "other glyphs are left alone";
+    }
+}
+
+TEST(FontFile, DrawsNothingForADamagedMissingGlyph) {
+    std::string font = regular();
+    put_glyph(font, 0, outline({{0, 0}, {5000, 0}, {0, 100}}, {0, 0, 100, 100}));
+    const auto parsed = FontFile::parse(font);
+    ASSERT_TRUE(parsed);
+    const auto intact = FontFile::parse(regular());
+    EXPECT_EQ(parsed->advance_em(U'\uE000'), intact->advance_em(U'\uE000'));
+    for (const std::uint16_t px : {4, 40, 400}) EXPECT_TRUE(parsed->rasterize(U'\uE000', px).coverage.empty());
+    EXPECT_EQ(parsed->rasterize(U'A', 40).coverage, intact->rasterize(U'A', 40).coverage);
+}
+
+TEST(FontFile, ReadsFontsWithDamagedGlyphsAndDrawsThemAsTheMissingGlyph) {
+    struct Case {
+        const char* fixture;
+        std::u32string damaged;
+        bool missing_glyph_draws;
+    };
+    const Case cases[] = {
+        // A composite moves its part past the rasteriser's 16-bit coordinates; a simple glyph leaves its box.
+        {"font-composite-float-cast.ttf", U"BC\U0001F600", true},
+        // Every outline but one leaves its box, the missing glyph's among them: its box is upside down.
+        {"font-rasterizer-assertion.ttf", U"BC\U0001F600", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const auto bytes = test::fixture_bytes(c.fixture);
+        const auto font = FontFile::parse(std::string(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(font);
+        for (const char32_t cp : c.damaged) expect_drawn_as_missing_glyph(*font, cp, U'Z');
+        EXPECT_EQ(font->rasterize(U'Z', 40).coverage.empty(), !c.missing_glyph_draws);
+        EXPECT_TRUE(font->has_glyph(U'A'));
+        EXPECT_GT(font->rasterize(U'A', 40).width, 0u);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "json/parse.h"
+#include "json/document.h"
 #include "settings/hotkey.h"
 #include "win/key_names.h"
 
@@ -8,7 +8,7 @@ namespace vc::settings {
 namespace {
 
 std::expected<Hotkey, jsonio::ReadError> read(std::string_view text) {
-    const auto doc = jsonio::parse_json(text);
+    const auto doc = jsonio::parse_document(text);
     if (!doc) return std::unexpected(jsonio::ReadError{"json"});
     return hotkey_from_json(*doc);
 }

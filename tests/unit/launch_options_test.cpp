@@ -155,7 +155,7 @@ TEST(SplitWindowsCommandLine, FollowsTheCRuntimeRules) {
 
 TEST(ArgumentsFromArgv, ReplacesMalformedBytesAndKeepsTheRest) {
     const char* const argv[] = {"./veskora-chat", "--page", "\u00FCber", "a\xFFz\xC3", "\xE2\x82x"};
-    const std::vector<std::string> expected{"./veskora-chat", "--page", "\u00FCber", "a\uFFFDz\uFFFD", "\uFFFD\uFFFDx"};
+    const std::vector<std::string> expected{"./veskora-chat", "--page", "\u00FCber", "a\uFFFDz\uFFFD", "\uFFFDx"};
     EXPECT_EQ(arguments_from_argv(5, argv), expected);
     EXPECT_TRUE(arguments_from_argv(0, argv).empty());
 }

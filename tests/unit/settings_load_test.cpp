@@ -1,9 +1,10 @@
-#include "json/parse.h"
 #include "settings/settings.h"
 #include "settings/settings_json.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string>
@@ -42,11 +43,20 @@ TEST_F(SettingsLoad, UnreadableFilesGiveTheDefaultsAndStayUntouched) {
         "{\"font_size\": 20, \"deep\": " + std::string(129, '[') + std::string(129, ']') + "}",
         "\"just a string\"",
         "42",
+        test::fixture_text("json-nul-ends-document.json"),
+        std::string("{\"font_size\": 20}\0", 18),  // nothing may follow the document, a NUL included
     };
     for (const auto& text : damaged) {
         EXPECT_EQ(load_text(text), sanitized_defaults()) << text;
         EXPECT_EQ(test::read_bytes(file()), text);
     }
+}
+
+TEST_F(SettingsLoad, AFolderAtThePathGivesTheDefaultsAndStays) {
+    std::filesystem::create_directory(file());
+    test::write_bytes(file() / "inside", "x");
+    EXPECT_EQ(Settings::load(file()), sanitized_defaults());
+    EXPECT_EQ(test::read_bytes(file() / "inside"), "x");
 }
 
 struct LoadCase {
@@ -87,6 +97,30 @@ TEST_F(SettingsLoad, ReadsTolerantlyAndSalvagesWhatItCan) {
              EXPECT_EQ(s.hide_duration, 0.2f);
          }},
         {"float beyond range", R"({"font_size": 1e39})", [](const Settings& s) { EXPECT_EQ(s.font_size, 48.0f); }},
+        {"floats beyond a double", R"({"font_size": 1e400, "hide_after": -1e400, "kick_channel": "k"})",
+         [](const Settings& s) {
+             EXPECT_EQ(s.font_size, 48.0f);
+             EXPECT_EQ(s.hide_after, 3.0f);
+             EXPECT_EQ(s.kick_channel, "k");
+         }},
+        {"float rounded once from its digits", R"({"font_size": 16.000000953674317})",
+         [](const Settings& s) { EXPECT_EQ(s.font_size, 16.0000019073486328125f); }},
+        {"number beyond a double in an unknown key", R"({"zzz": 1e400, "twitch_channel": "abc"})",
+         [](const Settings& s) { EXPECT_EQ(s.twitch_channel, "abc"); }},
+        {"integers beyond 64 bits", R"({"win_w": 123456789012345678901234567890, "max_messages": 1e400,
+                                       "win_h": 700})",
+         [](const Settings& s) {
+             EXPECT_EQ(s.win_w, 420);
+             EXPECT_EQ(s.max_messages, 150u);
+             EXPECT_EQ(s.win_h, 700);
+         }},
+        {"theme numbers beyond a double",
+         R"({"custom_themes": [{"name": "Mine", "radius": 1e400, "gap": -1e400, "zzz": 1e999}], "theme": "Mine"})",
+         [](const Settings& s) {
+             ASSERT_EQ(s.custom_themes.size(), 1u);
+             EXPECT_EQ(s.custom_themes[0].radius, Theme{}.radius);
+             EXPECT_EQ(s.custom_themes[0].gap, Theme{}.gap);
+         }},
         {"alias alone", R"({"auto_update_check": false})", [](const Settings& s) { EXPECT_FALSE(s.auto_update); }},
         {"alias with its key", R"({"auto_update": true, "auto_update_check": false, "kick_channel": "k"})",
          [](const Settings& s) {

@@ -122,11 +122,13 @@ TEST_F(SettingsSave, ReportsFailuresAndKeepsTheOldFile) {
     test::write_bytes(blocker, "x");
     EXPECT_FALSE(default_settings().save(blocker / "settings.json"));
 
-    // A folder where the file should be: writing the temporary file works, the rename cannot replace the folder.
+    // A folder where the file should be is left alone, and not even the temporary file is written.
     const auto taken = dir_.path() / "settings.json";
     std::filesystem::create_directory(taken);
+    test::write_bytes(taken / "inside", "x");
     EXPECT_FALSE(default_settings().save(taken));
-    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    EXPECT_EQ(test::read_bytes(taken / "inside"), "x");
+    EXPECT_FALSE(std::filesystem::exists(temporary_settings_path(taken)));
 }
 
 TEST(SettingsPath, TemporaryFileReplacesTheExtension) {

@@ -1,4 +1,5 @@
 #include "chat/terms.h"
+#include "support/fixtures.h"
 #include "texts/color.h"
 #include "texts/text_field.h"
 #include "texts/version.h"
@@ -46,6 +47,8 @@ TEST(SanitizeTextField, DropsControlsTrimsAndCutsToFortyCharacters) {
         std::string clean;
     };
     const std::string forty_four = "\xC3\xA4" + std::string(38, 'x') + "\xF0\x9F\x98\x80" + "yyyy";
+    std::string forty_replacements;
+    for (int i = 0; i < 40; ++i) forty_replacements += "\uFFFD";
     const Case cases[] = {
         {"Night\tOwl", "NightOwl"},
         {"  \x01Name\x7F\xC2\x80\xC2\x9F  ", "Name"},
@@ -55,8 +58,15 @@ TEST(SanitizeTextField, DropsControlsTrimsAndCutsToFortyCharacters) {
         {"\xC2\xA0 Mitte \xE3\x80\x80", "Mitte"},
         {"\t \n", ""},
         {"\xC2\xA1keep", "\xC2\xA1keep"},  // U+00A1 is past the C1 controls
+        // Broken UTF-8 is repaired before the controls go, so that C2 and 80 cannot join into U+0080.
+        {test::fixture_text("text-field-invalid-utf8.txt"), "a\uFFFD\uFFFDb"},
+        {"\xE2\x82\x01\xAC", "\uFFFD\uFFFD"},  // a sequence broken off counts once
+        {std::string(45, '\x80'), forty_replacements},
     };
-    for (const auto& c : cases) EXPECT_EQ(sanitize_text_field(c.text), c.clean) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(sanitize_text_field(c.text), c.clean) << c.text;
+        EXPECT_EQ(sanitize_text_field(c.clean), c.clean) << "cleaned again: " << c.text;
+    }
 }
 
 TEST(NormalizeTerm, TrimsLowerCasesAndCuts) {

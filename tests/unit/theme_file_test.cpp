@@ -1,8 +1,9 @@
 #include "settings/theme_file.h"
 #include "app/app.h"
 #include "app/theme_actions.h"
-#include "json/parse.h"
+#include "json/document.h"
 #include "support/chat_messages.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "texts/text_field.h"
 
@@ -82,6 +83,9 @@ TEST_F(ThemeFiles, ImportRefusesEachFaultWithItsKeyAndChangesNothing) {
         {"colour as a number", file_text(R"("msg_bg": 123)"), "theme.err.color"},
         {"no version", file_text(R"("name": "Ok")", R"("format": "veskora-theme")"), "theme.err.invalid"},
         {"negative version", file_text("", R"("format": "veskora-theme", "version": -1)"), "theme.err.invalid"},
+        {"version beyond 64 bits", file_text("", R"("format": "veskora-theme", "version": 1e400)"),
+         "theme.err.invalid"},
+        {"a NUL after the document", good + std::string(1, '\0'), "theme.err.invalid"},
         {"variant name in lower case", file_text(R"("title_font": "blackitalic")"), "theme.err.invalid"},
         {"wrong type", file_text(R"("radius": "6")"), "theme.err.invalid"},
     };
@@ -146,6 +150,17 @@ TEST_F(ThemeFiles, ImportSanitisesNamesTheThemeFreelyAndSelectsIt) {
     EXPECT_EQ(app.dirty_since, 7.0);
 }
 
+TEST_F(ThemeFiles, ImportSkipsUnknownKeysWhateverTheyHoldAndSanitisesHugeNumbers) {
+    const std::string text = file_text(R"("name": "Gross", "zzz": 1e999, "radius": 1e400, "padding": -1e400)",
+                                       R"("format": "veskora-theme", "version": 4294967295, "extra": -1e400)");
+    const auto result = import_theme(app, file(text));
+    ASSERT_TRUE(result.has_value()) << result.error();
+    const Theme& t = app.settings.custom_themes.back();
+    EXPECT_EQ(t.name, "Gross");
+    EXPECT_EQ(t.radius, Theme{}.radius);
+    EXPECT_EQ(t.padding, Theme{}.padding);
+}
+
 // ---- file text and export ----
 
 TEST(ThemeFileText, IsWrittenInTheSettingsLayoutAndReadsBackTheSameTheme) {
@@ -158,9 +173,9 @@ TEST(ThemeFileText, IsWrittenInTheSettingsLayoutAndReadsBackTheSameTheme) {
     EXPECT_TRUE(
         text.starts_with("{\n  \"format\": \"veskora-theme\",\n  \"version\": 1,\n  \"theme\": {\n    \"name\": "));
     EXPECT_TRUE(text.ends_with("\n  }\n}"));
-    const auto doc = jsonio::parse_json(text);
+    const auto doc = jsonio::parse_document(text);
     ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ((*doc)["theme"].size(), 18u);
+    EXPECT_EQ(doc->find("theme")->get_if<jsonio::Object>()->size(), 18u);
     const auto read = settings::read_theme_file(*doc);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->version, 1u);
@@ -220,6 +235,7 @@ TEST(ThemeNames, UniqueNamesCountUpAndStayWithinTheFieldLength) {
     std::string umlauts36;
     for (int i = 0; i < 36; ++i) umlauts36 += "ä";
     const std::string blank_at_cut = std::string(35, 'b') + " 6789";
+    const std::string broken = test::fixture_text("theme-name-invalid-utf8.bin");
     struct Case {
         std::vector<Theme> custom;
         std::string wanted;
@@ -236,6 +252,9 @@ TEST(ThemeNames, UniqueNamesCountUpAndStayWithinTheFieldLength) {
         {named({umlauts.c_str()}), umlauts, umlauts36 + " (2)"},
         // The cut lands on a blank, which goes too.
         {named({blank_at_cut.c_str()}), blank_at_cut, std::string(35, 'b') + " (2)"},
+        // Broken UTF-8 is repaired before the control goes, so C2 and 80 cannot join into U+0080.
+        {{}, broken, "Na\uFFFD\uFFFDb"},
+        {named({"Na\uFFFD\uFFFDb"}), broken, "Na\uFFFD\uFFFDb (2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wanted);

@@ -1,4 +1,4 @@
-#include "json/parse.h"
+#include "json/document.h"
 #include "json/writer.h"
 #include "settings/settings.h"
 #include "settings/theme.h"
@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace vc::settings {
 namespace {
@@ -185,7 +186,7 @@ TEST(ThemeSanitize, BringsEveryValueIntoRange) {
 }
 
 std::expected<Theme, jsonio::ReadError> read(std::string_view text) {
-    const auto doc = jsonio::parse_json(text);
+    const auto doc = jsonio::parse_document(text);
     if (!doc) return std::unexpected(jsonio::ReadError{"json"});
     return theme_from_json(*doc);
 }
@@ -202,6 +203,13 @@ TEST(ThemeJson, ReadsObjectsAndArraysStrictly) {
     EXPECT_EQ(variants->name_color, NameColor::Custom);
     EXPECT_EQ(variants->chat_font, FontChoice::System);
     EXPECT_EQ(variants->title_font, FontChoice::Bold);
+
+    // Unknown keys are skipped unseen, and numbers of any size round once to the nearest float.
+    const auto numbers = read(R"({"zzz": 1e999, "radius": 1e400, "padding": 16.000000953674317, "gap": -1e400})");
+    ASSERT_TRUE(numbers);
+    EXPECT_EQ(numbers->radius, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(numbers->padding, 16.0000019073486328125f);
+    EXPECT_EQ(numbers->gap, -std::numeric_limits<float>::infinity());
 
     const auto array = read(R"(["Arr", "#000000", 0.5])");
     ASSERT_TRUE(array);

@@ -136,6 +136,33 @@ TEST(Utf8, DecodingSplitsInvalidInputIntoSingleBytes) {
     }
 }
 
+TEST(Utf8, RepairReplacesEachMaximalSubpartOnce) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string repaired;
+    };
+    const std::string bad = "\uFFFD", good = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\uFFFD";
+    const Case cases[] = {
+        {"well-formed untouched", good, good},
+        {"truncated sequence", "\xE2\x82z", bad + "z"},
+        {"truncated at the end", "a\xF0\x9F\x98", "a" + bad},
+        {"truncated sequences in a row", "\xE2\x82\xE2\x82\xAC\xF0\x9F", bad + "\xE2\x82\xAC" + bad},
+        {"bad lead before good sequence", "\xF0\xE2\x82\xAC", bad + "\xE2\x82\xAC"},
+        // The second byte is out of range for the lead, so neither begins a sequence that could be completed.
+        {"surrogate", "\xED\xA0\x80", bad + bad + bad},
+        {"overlong", "\xE0\x80\xAF", bad + bad + bad},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", bad + bad + bad + bad},
+        {"bytes that start nothing", "\x80\xBF\xC0\xC1\xF5\xFF", bad + bad + bad + bad + bad + bad},
+    };
+    for (const Case& c : cases) EXPECT_EQ(to_valid_utf8(c.bytes), c.repaired) << c.name << ": " << hex(c.bytes);
+    std::mt19937 rng(11);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string repaired = to_valid_utf8(random_bytes(rng, 24));
+        EXPECT_TRUE(is_valid_utf8(repaired)) << hex(repaired);
+    }
+}
+
 // Backward walks (used by trimming and the final sigma look-behind) must cut any bytes exactly where forward walks do.
 TEST(Utf8, BackwardWalkMatchesForwardWalkOnArbitraryBytes) {
     std::mt19937 rng(20240611);

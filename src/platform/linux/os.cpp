@@ -1,6 +1,7 @@
 #include "platform/os.h"
 
-#include <algorithm>
+#include "platform/bounded_read.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -54,23 +55,6 @@ std::filesystem::path roaming_app_data_dir() {
     return ".";
 }
 
-std::expected<std::string, IoError> read_file(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return last_error("open");
-    std::string bytes;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return last_error("read");
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
-
 std::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
                                                                std::size_t max_bytes) {
     struct stat st {};
@@ -82,23 +66,18 @@ std::expected<std::string, RegularFileError> read_regular_file(const std::filesy
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return std::unexpected(RegularFileError::Unreadable);
     if (auto ok = regular_within(st, max_bytes); !ok) return std::unexpected(ok.error());
 
-    // One byte beyond the limit tells a file that grew since from one that is exactly at it.
-    std::string bytes;
-    char buf[16384];
-    while (bytes.size() <= max_bytes) {
-        const std::size_t want = std::min(sizeof buf, max_bytes + 1 - bytes.size());
-        const ssize_t n = ::read(fd.get(), buf, want);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::unexpected(RegularFileError::Unreadable);
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    if (bytes.size() > max_bytes) return std::unexpected(RegularFileError::TooLarge);
-    return bytes;
+    return read_at_most(max_bytes, [&](char* buf, std::size_t size) -> std::optional<std::size_t> {
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), buf, size);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) return std::nullopt;
+        }
+    });
 }
 
 std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // Non-blocking, so that a pipe at the path fails the open instead of waiting for a reader.
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
     if (fd.get() < 0) return last_error("open");
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());

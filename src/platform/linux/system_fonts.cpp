@@ -68,7 +68,7 @@ std::optional<std::string> read_system_font(std::string_view file_name) {
         if (!file) return std::nullopt;
         path = path_from_utf8(*file);
     }
-    auto bytes = read_file(path);
+    auto bytes = read_regular_file(path);
     if (!bytes) return std::nullopt;
     return std::move(*bytes);
 }

@@ -1,5 +1,6 @@
 #include "platform/os.h"
 
+#include "platform/bounded_read.h"
 #include "platform/windows/wide.h"
 
 #include <windows.h>
@@ -55,21 +56,6 @@ std::filesystem::path roaming_app_data_dir() {
     return ".";
 }
 
-std::expected<std::string, IoError> read_file(const std::filesystem::path& path) {
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return last_error("open");
-    std::string bytes;
-    char buf[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(file.get(), buf, sizeof buf, &n, nullptr)) return last_error("read");
-        if (n == 0) break;
-        bytes.append(buf, n);
-    }
-    return bytes;
-}
-
 std::expected<std::string, RegularFileError> read_regular_file(const std::filesystem::path& path,
                                                                std::size_t max_bytes) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
@@ -89,18 +75,11 @@ std::expected<std::string, RegularFileError> read_regular_file(const std::filesy
         return std::unexpected(RegularFileError::Unreadable);
     }
 
-    // One byte beyond the limit tells a file that grew since from one that is exactly at it.
-    std::string bytes;
-    char buf[16384];
-    while (bytes.size() <= max_bytes) {
-        const DWORD want = static_cast<DWORD>(std::min(sizeof buf, max_bytes + 1 - bytes.size()));
+    return read_at_most(max_bytes, [&](char* buf, std::size_t size) -> std::optional<std::size_t> {
         DWORD n = 0;
-        if (!ReadFile(file.get(), buf, want, &n, nullptr)) return std::unexpected(RegularFileError::Unreadable);
-        if (n == 0) break;
-        bytes.append(buf, n);
-    }
-    if (bytes.size() > max_bytes) return std::unexpected(RegularFileError::TooLarge);
-    return bytes;
+        if (!ReadFile(file.get(), buf, static_cast<DWORD>(size), &n, nullptr)) return std::nullopt;
+        return n;
+    });
 }
 
 std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
