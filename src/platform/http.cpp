@@ -308,10 +308,12 @@ std::expected<HttpResponse, HttpError> HttpAgent::send(const HttpRequest& reques
         return fail(HttpErrorKind::InvalidRequest, "invalid header");
     }
 
+    const auto deadline = options_.request_timeout.count() > 0 ? HttpClock::now() + options_.request_timeout
+                                                               : HttpClock::time_point::max();
     const std::string first = url->text();
     for (int redirects = 0;; ++redirects) {
-        auto answer = backend_->exchange(
-            HttpExchange{*url, post ? "POST" : "GET", headers, post, post ? std::string_view(request.body) : ""});
+        auto answer = backend_->exchange(HttpExchange{*url, post ? "POST" : "GET", headers, post,
+                                                      post ? std::string_view(request.body) : "", deadline});
         if (!answer) return std::unexpected(answer.error());
         const int status = answer->status;
         const std::string* location = find_header(answer->headers, "Location");

@@ -22,7 +22,7 @@ enum class HttpErrorKind {
     InvalidRequest,  // not an http(s) URL, or a header that would break the request
     Connect,         // unknown host, refused, unreachable, or the connect outlasted its bound
     Tls,             // TLS handshake or certificate check failed
-    TimedOut,        // nothing arrived within the read time-out
+    TimedOut,        // nothing arrived within the read time-out, or the request outlasted its bound
     Redirect,        // more redirects than allowed, or one this client does not follow
     Status,          // the server answered with 400 or above
     TooBig,          // a text or JSON body over kMaxHttpTextBody
@@ -51,6 +51,9 @@ struct HttpAgentOptions {
     std::chrono::milliseconds connect_timeout{8000};
     // The longest wait for the next bytes of an answer, headers or body; a slow but steady body never hits it.
     std::chrono::milliseconds read_timeout{15000};
+    // The longest one request may take in all, from its send to the end of its body, redirects included, however
+    // the server spaces its bytes; zero for no bound.
+    std::chrono::milliseconds request_timeout{0};
     // Redirects followed per request; the answer after the last one that is again a redirect is an error.
     int max_redirects = 5;
     // A PEM file of certificates trusted besides the system's own (tests with their own CA); empty for none. The

@@ -2,6 +2,7 @@
 
 #include "platform/http.h"
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -11,13 +12,20 @@
 // What the agent asks of a platform backend: one request on the wire and its answer, no redirects followed.
 namespace vc::platform {
 
+using HttpClock = std::chrono::steady_clock;
+
 struct HttpExchange {
     const HttpUrl& url;
     std::string_view method;                 // "GET" or "POST"
     const std::vector<HttpHeader>& headers;  // checked, Content-Type included
     bool has_body = false;                   // a POST sends its body, empty or not
     std::string_view body;
+    // When the whole request, body included, must have ended; time_point::max() for no bound.
+    HttpClock::time_point deadline = HttpClock::time_point::max();
 };
+
+// What a wait past HttpExchange::deadline gives.
+inline HttpError request_timed_out() { return {HttpErrorKind::TimedOut, 0, "request timed out"}; }
 
 struct HttpAnswer {
     int status = 0;  // the final answer's, never 1xx

@@ -13,8 +13,8 @@
 namespace vc::platform {
 
 enum class WebSocketErrorKind {
-    WouldBlock,  // the read time-out passed and nothing arrived (how the socket under TLS reports it)
-    TimedOut,    // the same, as the Windows backend reports it
+    WouldBlock,  // the read time-out passed before a whole message arrived (how the OpenSSL backend reports it)
+    TimedOut,    // the same, as the WinHTTP backend reports it
     Closed,      // the peer closed the connection, or this side did
     Connect,     // bad URL, unknown host, refused, or the TCP connect outlasted its bound
     Tls,         // TLS handshake or certificate check failed
@@ -29,7 +29,7 @@ struct WebSocketError {
     std::string text;
 };
 
-// True for a read that only ran into the read time-out: the connection is fine, nothing arrived.
+// True for a read that only ran into the read time-out: the connection is fine, no whole message arrived.
 inline bool nothing_received(const WebSocketError& e) {
     return e.kind == WebSocketErrorKind::WouldBlock || e.kind == WebSocketErrorKind::TimedOut;
 }
@@ -64,9 +64,9 @@ class WebSocket {
 public:
     virtual ~WebSocket() = default;
 
-    // Bounds every later receive: when nothing arrives within `timeout`, receive gives WouldBlock or TimedOut
-    // and a partly received message is kept for the next call. Zero waits without bound (the state after
-    // connecting). False when the socket refused the option.
+    // Bounds every later receive: when no whole message has arrived within `timeout`, receive gives WouldBlock or
+    // TimedOut, however the peer trickles its bytes meanwhile, and a partly received message is kept for the next
+    // call. Zero waits without bound (the state after connecting). False when the backend refused the option.
     virtual bool set_read_timeout(std::chrono::milliseconds timeout) = 0;
 
     // The next message. Pings are handed up for the caller to answer with send_pong; pings between the fragments

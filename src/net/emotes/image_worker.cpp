@@ -68,15 +68,6 @@ std::uint32_t max_animation_frames(std::uint32_t canvas_w, std::uint32_t canvas_
     return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(fit, 1, kMaxDecodedFrames));
 }
 
-platform::HttpAgentOptions image_agent_options() {
-    platform::HttpAgentOptions options;
-    options.user_agent = "VESKORA-Chat/1.0";
-    options.connect_timeout = std::chrono::seconds(8);
-    options.read_timeout = std::chrono::seconds(15);
-    options.max_redirects = 5;
-    return options;
-}
-
 std::expected<std::vector<EmoteFrame>, platform::ImageError> decode_emote_frames(std::span<const std::uint8_t> bytes,
                                                                                  std::uint32_t max_cell_height) {
     const platform::ImageFormat format = platform::sniff_image_format(bytes);

@@ -2,6 +2,7 @@
 
 #include "net/channel.h"
 #include "net/chat_records.h"
+#include "net/emotes/emote_agent.h"
 #include "platform/http.h"
 #include "platform/image_codec.h"
 #include "platform/image_decode.h"
@@ -39,12 +40,9 @@ struct EmoteFrame {
     std::uint32_t delay_ms = 0;
 };
 
-// User agent "VESKORA-Chat/1.0", connect 8 s, read 15 s, at most 5 redirects.
-platform::HttpAgentOptions image_agent_options();
-
 // What the workers are given; the defaults are those of the running program, tests swap in a CA or smaller caps.
 struct ImageWorkerOptions {
-    platform::HttpAgentOptions agent = image_agent_options();
+    platform::HttpAgentOptions agent = emote_agent_options();
     std::uint32_t max_cell_height = kMaxEmoteCellHeight;
     std::size_t max_body = kMaxImageBody;
 };

@@ -1,9 +1,9 @@
 #include "net/emotes/list_fetch.h"
 
 #include "json/parse.h"
+#include "net/emotes/emote_agent.h"
 #include "platform/http.h"
 
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -40,11 +40,7 @@ std::optional<std::string> emote_list_url(EmoteListKind kind, const std::string&
 }
 
 std::optional<nlohmann::json> get_json(const std::string& url, const EmoteEndpoints& endpoints) {
-    platform::HttpAgentOptions options;
-    options.user_agent = "VESKORA-Chat/1.0";
-    options.connect_timeout = std::chrono::seconds(8);
-    options.read_timeout = std::chrono::seconds(15);
-    options.max_redirects = 5;
+    platform::HttpAgentOptions options = emote_agent_options();
     options.extra_ca_file = endpoints.extra_ca_file;
     platform::HttpAgent agent(std::move(options));
     auto response = agent.get(url);

@@ -27,8 +27,8 @@ struct EmoteEndpoints {
 // is_safe_url_id refuses.
 std::optional<std::string> emote_list_url(EmoteListKind kind, const std::string& id, const EmoteEndpoints& endpoints);
 
-// GET through a new agent (user agent "VESKORA-Chat/1.0", connect 8 s, read 15 s, at most 5 redirects). Nothing
-// on a transport error, a status of 400 or more, or a body that is not JSON; the body's size is not capped.
+// GET through a new agent with emote_agent_options. Nothing on a transport error, a status of 400 or more, a
+// request past its time bound, or a body that is not JSON; the body's size is not capped.
 std::optional<nlohmann::json> get_json(const std::string& url, const EmoteEndpoints& endpoints);
 
 // The thread body: fetches the list and sends its one event; a failed send is ignored. `id` is the Twitch room id

@@ -17,8 +17,10 @@
 #include <utility>
 
 // libcurl's multi interface drives each transfer only while the reader waits for bytes, so a body is pulled at the
-// reader's pace (the write callback pauses the transfer once a chunk is buffered) and the read time-out can be
-// measured as the longest silence the reader sees. Transfers of one agent share the multi handle's connection pool.
+// reader's pace (the write callback pauses the transfer once a chunk is buffered), the read time-out can be
+// measured as the longest silence the reader sees, and the request's deadline bounds every wait (CURLOPT_TIMEOUT_MS
+// would count each redirect afresh and end as the read time-out does). Transfers of one agent share the multi
+// handle's connection pool.
 namespace vc::platform {
 namespace {
 
@@ -61,6 +63,7 @@ public:
     std::expected<void, HttpError> start(const HttpExchange& request, const HttpAgentOptions& options) {
         if (easy_ == nullptr || multi_->handle == nullptr) return fail(HttpErrorKind::Io, "network error");
         ca_file_ = options.extra_ca_file.string();
+        deadline_ = request.deadline;
         CURL* e = easy_;
         curl_easy_setopt(e, CURLOPT_PRIVATE, this);
         curl_easy_setopt(e, CURLOPT_URL, request.url.text().c_str());
@@ -145,7 +148,7 @@ private:
     }
 
     // Runs the agent's transfers until `ready` holds or this one ends. Silence counts against the read time-out
-    // only once a connection stands and only while this call waits.
+    // only once a connection stands and only while this call waits; the deadline counts whatever arrives.
     template <class Ready>
     std::expected<void, HttpError> run_until(Ready ready) {
         const auto start = Clock::now();
@@ -153,6 +156,7 @@ private:
         for (;;) {
             if (ready()) return {};
             if (done_) return finish();
+            if (Clock::now() >= deadline_) return std::unexpected(request_timed_out());
             int running = 0;
             if (curl_multi_perform(multi_->handle, &running) != CURLM_OK)
                 return fail(HttpErrorKind::Io, "network error");
@@ -168,7 +172,8 @@ private:
             }
             if (ready()) return {};
             if (done_) return finish();
-            long wait_ms = 1000;
+            long wait_ms = std::clamp<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count(), 0, 1000);
             if (connected_) {
                 const auto quiet_since = std::max(activity_, start);
                 const auto remaining =
@@ -287,6 +292,7 @@ private:
     std::shared_ptr<Multi> multi_;
     CURL* easy_;
     std::chrono::milliseconds read_timeout_;
+    Clock::time_point deadline_ = Clock::time_point::max();
     curl_slist* request_headers_ = nullptr;
     bool added_ = false;
     std::string ca_file_;

@@ -1,8 +1,8 @@
 #include "platform/websocket.h"
 
 #include "platform/linux/sigpipe_guard.h"
+#include "platform/websocket_frames.h"
 #include "unicode/case.h"
-#include "unicode/utf8.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -11,13 +11,11 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -38,8 +36,7 @@ constexpr std::size_t kMaxUpgradeResponse = 16 * 1024;
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::string_view kAcceptGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 
-constexpr std::uint8_t kContinuation = 0x0, kText = 0x1, kBinary = 0x2, kClose = 0x8, kPing = 0x9, kPong = 0xA;
-constexpr std::uint16_t kProtocolErrorCode = 1002, kInvalidPayloadCode = 1007, kTooBigCode = 1009;
+constexpr std::uint8_t kText = 0x1, kClose = 0x8, kPong = 0xA;
 
 std::unexpected<WebSocketError> fail(WebSocketErrorKind kind, std::string text) {
     return std::unexpected(WebSocketError{kind, std::move(text)});
@@ -107,7 +104,7 @@ bool is_ip_literal(const std::string& host) {
 }
 
 std::expected<Fd, WebSocketError> tcp_connect(const WebSocketUrl& url, const std::string& address,
-                                               Clock::time_point deadline) {
+                                              Clock::time_point deadline) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -234,8 +231,9 @@ struct IoResult {
     int error = 0;  // errno for Failed
 };
 
-// The TCP socket, with TLS on top for wss. Non-blocking while connecting; afterwards blocking, bounded by the
-// socket's own time-outs, so that SO_RCVTIMEO under TLS surfaces as WantRead.
+// The TCP socket, with TLS on top for wss, non-blocking for its whole life: every wait is a poll bounded by a
+// deadline of the caller's. (SO_RCVTIMEO would bound each recv only, and OpenSSL reads on until a whole record is
+// in, so a peer sending a byte now and then could hold a TLS read for hours.)
 class Transport {
 public:
     explicit Transport(Fd fd) : fd_(std::move(fd)) {}
@@ -321,17 +319,20 @@ private:
     bool tls_sound_ = true;
 };
 
-// One step of the non-blocking handshake: nothing to do after a done step or a wait that ended before the deadline,
-// else how the handshake fails.
+// Waits until the socket can do what a WantRead or WantWrite asked for; false when the deadline passed first.
+bool wait_for(const Transport& t, IoState want, Clock::time_point deadline) {
+    return wait_ready(t.fd(), want == IoState::WantRead ? POLLIN : POLLOUT, deadline);
+}
+
+// One step of the handshake: nothing to do after a done step or a wait that ended before the deadline, else how
+// the handshake fails.
 std::optional<Result> handshake_step(const Transport& t, const IoResult& r, Clock::time_point deadline) {
     switch (r.state) {
         case IoState::Done:
             return std::nullopt;
         case IoState::WantRead:
         case IoState::WantWrite:
-            if (!wait_ready(t.fd(), r.state == IoState::WantRead ? POLLIN : POLLOUT, deadline)) {
-                return fail(WebSocketErrorKind::Handshake, "handshake timed out");
-            }
+            if (!wait_for(t, r.state, deadline)) return fail(WebSocketErrorKind::Handshake, "handshake timed out");
             return std::nullopt;
         case IoState::Eof:
             return fail(WebSocketErrorKind::Handshake, "closed during handshake");
@@ -343,7 +344,7 @@ std::optional<Result> handshake_step(const Transport& t, const IoResult& r, Cloc
     return std::nullopt;
 }
 
-// Writes everything before the deadline on the non-blocking socket of the handshake.
+// Writes everything of the handshake before the deadline.
 Result write_until(Transport& t, std::string_view data, Clock::time_point deadline) {
     while (!data.empty()) {
         const IoResult r = t.write(data.data(), data.size());
@@ -400,7 +401,7 @@ class OpenSslWebSocket final : public WebSocket {
 public:
     explicit OpenSslWebSocket(Transport transport) : t_(std::move(transport)) {}
 
-    // Sends the upgrade request and checks the answer; bytes after the answer stay in the receive buffer.
+    // Sends the upgrade request and checks the answer; bytes after the answer go to the frame reader.
     Result upgrade(const WebSocketUrl& url, Clock::time_point deadline) {
         std::array<unsigned char, 16> nonce{};
         if (RAND_bytes(nonce.data(), nonce.size()) != 1) return fail(WebSocketErrorKind::Io, "no random source");
@@ -410,66 +411,47 @@ public:
                                     "\r\nSec-WebSocket-Version: 13\r\n\r\n";
         if (auto sent = write_until(t_, request, deadline); !sent) return sent;
 
+        std::string in;
         std::size_t head_end = std::string::npos;
         while (head_end == std::string::npos) {
-            if (in_.size() > kMaxUpgradeResponse) return fail(WebSocketErrorKind::Handshake, "bad upgrade response");
-            const std::size_t old_size = in_.size();
-            in_.resize(old_size + 4096);
-            const IoResult r = t_.read(in_.data() + old_size, 4096);
-            in_.resize(old_size + r.bytes);
+            if (in.size() > kMaxUpgradeResponse) return fail(WebSocketErrorKind::Handshake, "bad upgrade response");
+            const std::size_t old_size = in.size();
+            in.resize(old_size + 4096);
+            const IoResult r = t_.read(in.data() + old_size, 4096);
+            in.resize(old_size + r.bytes);
             if (auto failed = handshake_step(t_, r, deadline)) return *failed;
             if (r.state != IoState::Done) continue;
-            head_end = in_.find("\r\n\r\n", old_size < 3 ? 0 : old_size - 3);
+            head_end = in.find("\r\n\r\n", old_size < 3 ? 0 : old_size - 3);
         }
-        if (auto checked = check_upgrade_response(std::string_view(in_).substr(0, head_end), key); !checked) {
+        if (auto checked = check_upgrade_response(std::string_view(in).substr(0, head_end), key); !checked) {
             return checked;
         }
-        in_pos_ = head_end + 4;
-
-        // From here on the socket blocks, bounded by its time-outs.
-        const int flags = ::fcntl(t_.fd(), F_GETFL);
-        const timeval send_timeout{static_cast<time_t>(kSendTimeout.count()), 0};
-        if (flags < 0 || ::fcntl(t_.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
-            ::setsockopt(t_.fd(), SOL_SOCKET, SO_SNDTIMEO, &send_timeout, sizeof send_timeout) != 0) {
-            return fail(WebSocketErrorKind::Io, errno_text(errno));
-        }
+        frames_.append(std::string_view(in).substr(head_end + 4));
         return {};
     }
 
     bool set_read_timeout(std::chrono::milliseconds timeout) override {
-        const auto ms = std::max<std::chrono::milliseconds::rep>(timeout.count(), 0);
-        const timeval tv{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
-        if (::setsockopt(t_.fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return false;
-        read_timeout_ = std::chrono::milliseconds(ms);
+        read_timeout_ = std::max(timeout, std::chrono::milliseconds{0});
         return true;
     }
 
     std::expected<WebSocketMessage, WebSocketError> receive() override {
         if (ended_) return std::unexpected(*ended_);
-        const auto start = Clock::now();
-        for (bool first = true;; first = false) {
+        // One deadline for the whole call: bytes trickling in must not keep the caller from its stop flag.
+        const Clock::time_point deadline =
+            read_timeout_.count() > 0 ? Clock::now() + read_timeout_ : Clock::time_point::max();
+        for (;;) {
             if (auto message = take_message()) return std::move(*message);
-            // Bytes trickling in must not keep the caller from its stop flag longer than one time-out.
-            if (!first && read_timeout_.count() > 0 && Clock::now() - start >= read_timeout_) return would_block();
-
-            if (in_pos_ == in_.size()) {
-                in_.clear();
-                in_pos_ = 0;
-            } else if (in_pos_ >= kReadChunk) {
-                in_.erase(0, in_pos_);
-                in_pos_ = 0;
-            }
-            const std::size_t old_size = in_.size();
-            in_.resize(old_size + kReadChunk);
-            const IoResult r = t_.read(in_.data() + old_size, kReadChunk);
-            in_.resize(old_size + r.bytes);
+            if (Clock::now() >= deadline) return would_block();
+            const IoResult r = t_.read(read_buffer_.data(), read_buffer_.size());
             switch (r.state) {
                 case IoState::Done:
+                    frames_.append(std::string_view(read_buffer_.data(), r.bytes));
                     continue;
                 case IoState::WantRead:
-                    return would_block();
                 case IoState::WantWrite:
-                    return end(WebSocketErrorKind::Tls, "TLS error");
+                    if (!wait_for(t_, r.state, deadline)) return would_block();
+                    continue;
                 case IoState::Eof:
                     return end(WebSocketErrorKind::Closed, "closed");
                 case IoState::Failed:
@@ -507,91 +489,29 @@ private:
         return std::unexpected(*ended_);
     }
 
-    // A broken rule of the peer: tell it why (best effort) and end.
-    std::unexpected<WebSocketError> violation(std::uint16_t code, std::string text) {
-        if (!close_sent_) {
-            close_sent_ = true;
-            const char payload[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-            (void)send_frame(kClose, std::string_view(payload, 2));
-        }
-        return end(WebSocketErrorKind::Protocol, std::move(text));
-    }
-
-    // The next whole message or control frame from the buffer, fragments collected on the way; nothing when
-    // more bytes are needed.
+    // The next message from the frame reader, a violation told to the peer (best effort) and a close frame
+    // answered; nothing when more bytes are needed.
     std::optional<std::expected<WebSocketMessage, WebSocketError>> take_message() {
-        for (;;) {
-            const std::string_view avail = std::string_view(in_).substr(in_pos_);
-            if (avail.size() < 2) return std::nullopt;
-            const auto b0 = static_cast<std::uint8_t>(avail[0]);
-            const auto b1 = static_cast<std::uint8_t>(avail[1]);
-            const bool fin = (b0 & 0x80) != 0;
-            const std::uint8_t opcode = b0 & 0x0F;
-            // No extension was agreed, so the reserved bits stay clear; servers never mask.
-            if ((b0 & 0x70) != 0 || (b1 & 0x80) != 0) return violation(kProtocolErrorCode, "protocol error");
-
-            std::uint64_t length = b1 & 0x7F;
-            std::size_t header = 2;
-            if (length >= 126) {
-                const std::size_t bytes = length == 126 ? 2 : 8;
-                if (avail.size() < 2 + bytes) return std::nullopt;
-                length = 0;
-                for (std::size_t i = 0; i < bytes; ++i) length = length << 8 | static_cast<std::uint8_t>(avail[2 + i]);
-                header += bytes;
-                if (length >> 63 != 0) return violation(kProtocolErrorCode, "protocol error");
+        auto next = frames_.next();
+        if (!next) return std::nullopt;
+        if (!*next) {
+            if (!close_sent_) {
+                close_sent_ = true;
+                const std::uint16_t code = next->error().close_code;
+                const char payload[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+                (void)send_frame(kClose, std::string_view(payload, 2));
             }
-
-            if ((opcode & 0x8) != 0) {
-                if (opcode > kPong || !fin || length > 125) return violation(kProtocolErrorCode, "protocol error");
-            } else {
-                if (opcode > kBinary || (opcode == kContinuation) != partial_.has_value()) {
-                    return violation(kProtocolErrorCode, "protocol error");
-                }
-                const std::size_t so_far = partial_ ? partial_->data.size() : 0;
-                if (length > kMaxWebSocketMessage - so_far) return violation(kTooBigCode, "message too big");
-            }
-            if (avail.size() - header < length) return std::nullopt;
-
-            const std::string_view payload = avail.substr(header, static_cast<std::size_t>(length));
-            in_pos_ += header + static_cast<std::size_t>(length);
-            switch (opcode) {
-                case kPing:
-                    return WebSocketMessage{WebSocketMessageKind::Ping, std::string(payload)};
-                case kPong:
-                    return WebSocketMessage{WebSocketMessageKind::Pong, std::string(payload)};
-                case kClose:
-                    return take_close(payload);
-                case kText:
-                case kBinary:
-                    partial_ =
-                        WebSocketMessage{opcode == kText ? WebSocketMessageKind::Text : WebSocketMessageKind::Binary,
-                                         std::string(payload)};
-                    break;
-                default:
-                    partial_->data.append(payload);
-                    break;
-            }
-            if (!fin) continue;
-
-            WebSocketMessage message = std::move(*partial_);
-            partial_.reset();
-            if (message.kind == WebSocketMessageKind::Text && !unicode::is_valid_utf8(message.data)) {
-                return violation(kInvalidPayloadCode, "invalid UTF-8");
-            }
-            return message;
+            return end(WebSocketErrorKind::Protocol, std::move(next->error().text));
         }
-    }
-
-    std::expected<WebSocketMessage, WebSocketError> take_close(std::string_view payload) {
-        if (payload.size() == 1) return violation(kProtocolErrorCode, "protocol error");
-        WebSocketMessage message{WebSocketMessageKind::Close, std::string(payload)};
-        // The closing handshake asks for an answer with the same code; the TCP close is left to the peer.
-        if (!close_sent_) {
-            close_sent_ = true;
-            (void)send_frame(kClose, payload.substr(0, 2));
+        if (next->value().kind == WebSocketMessageKind::Close) {
+            // The closing handshake asks for an answer with the same code; the TCP close is left to the peer.
+            if (!close_sent_) {
+                close_sent_ = true;
+                (void)send_frame(kClose, std::string_view(next->value().data).substr(0, 2));
+            }
+            ended_ = WebSocketError{WebSocketErrorKind::Closed, "closed"};
         }
-        ended_ = WebSocketError{WebSocketErrorKind::Closed, "closed"};
-        return message;
+        return std::move(next->value());
     }
 
     Result send_frame(std::uint8_t opcode, std::string_view payload) {
@@ -613,6 +533,7 @@ private:
             frame.push_back(static_cast<char>(static_cast<unsigned char>(payload[i]) ^ mask[i % 4]));
         }
 
+        const auto deadline = Clock::now() + kSendTimeout;
         std::string_view rest = frame;
         while (!rest.empty()) {
             const IoResult r = t_.write(rest.data(), rest.size());
@@ -622,7 +543,8 @@ private:
                     continue;
                 case IoState::WantRead:
                 case IoState::WantWrite:
-                    return end(WebSocketErrorKind::Io, "send timed out");
+                    if (!wait_for(t_, r.state, deadline)) return end(WebSocketErrorKind::Io, "send timed out");
+                    continue;
                 case IoState::Eof:
                     return end(WebSocketErrorKind::Closed, "closed");
                 case IoState::Failed:
@@ -635,9 +557,8 @@ private:
     }
 
     Transport t_;
-    std::string in_;  // received bytes; in_pos_ is where the next frame starts
-    std::size_t in_pos_ = 0;
-    std::optional<WebSocketMessage> partial_;  // the fragments of a message so far
+    WebSocketFrameReader frames_;
+    std::string read_buffer_ = std::string(kReadChunk, '\0');
     std::chrono::milliseconds read_timeout_{0};
     bool close_sent_ = false;
     std::optional<WebSocketError> ended_;

@@ -10,17 +10,26 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 
-// WinHTTP used synchronously: a request blocks its thread, and a time-out ends the request, which is all a
-// one-shot HTTP exchange needs. WinHTTP's own redirects, cookies and authentication are switched off; the agent
-// follows redirects itself so that both backends keep the same rules.
+// WinHTTP used asynchronously: each step of a request is started, then waited for on a condition variable up to
+// the request's deadline, and a request past it is closed, which cancels what is pending. (A synchronous call is
+// bounded only by WinHTTP's own time-outs, which count each receive afresh: a server sending a byte now and then
+// could hold it for hours.) WinHTTP's own time-outs still give the connect and read bounds. Its redirects,
+// cookies and authentication are switched off; the agent follows redirects itself so that both backends keep the
+// same rules.
 namespace vc::platform {
 namespace {
 
+using Clock = HttpClock;
+
 // Wine reports WinHTTP time-outs with the socket's own code.
 constexpr DWORD kWsaTimedOut = 10060;
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::unexpected<HttpError> fail(HttpErrorKind kind, std::string text) {
     return std::unexpected(HttpError{kind, 0, std::move(text)});
@@ -36,11 +45,12 @@ public:
         std::swap(h_, other.h_);
         return *this;
     }
-    ~Handle() {
-        if (h_ != nullptr) WinHttpCloseHandle(h_);
-    }
+    ~Handle() { close(); }
     HINTERNET get() const { return h_; }
     explicit operator bool() const { return h_ != nullptr; }
+    void close() {
+        if (h_ != nullptr) WinHttpCloseHandle(std::exchange(h_, nullptr));
+    }
 
 private:
     HINTERNET h_;
@@ -48,11 +58,53 @@ private:
 
 int milliseconds(std::chrono::milliseconds d) { return static_cast<int>(std::clamp<long long>(d.count(), 1, INT_MAX)); }
 
-// WinHTTP names the certificate problem only to the status callback, just before the send fails.
-void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD) {
-    if (status == WINHTTP_CALLBACK_STATUS_SECURE_FAILURE && context != 0 && info != nullptr) {
-        *reinterpret_cast<DWORD*>(context) = *static_cast<const DWORD*>(info);
+// What the status callback reports for one request, and what a pending step reads from or writes to, so that a
+// step cancelled by closing the handle never touches the caller's memory. The request handle carries it as its
+// context; its HANDLE_CLOSING, the last callback, deletes it.
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;  // the step started last has completed
+    DWORD value = 0;    // bytes available or read
+    std::optional<DWORD> error;
+    DWORD secure_flags = 0;  // WINHTTP_CALLBACK_STATUS_FLAG_* of a failed certificate check
+
+    std::wstring headers;
+    std::string body;
+    std::vector<char> buffer = std::vector<char>(kReadChunk);
+};
+
+void CALLBACK on_status(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+    auto* p = reinterpret_cast<Pending*>(context);
+    if (p == nullptr) return;
+    if (status == WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING) {
+        delete p;
+        return;
     }
+    const std::lock_guard lock(p->mutex);
+    switch (status) {
+        case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+            if (info != nullptr) p->secure_flags = *static_cast<const DWORD*>(info);
+            return;
+        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+            p->done = true;
+            break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            p->done = true;
+            p->value = *static_cast<const DWORD*>(info);
+            break;
+        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+            p->done = true;
+            p->value = length;
+            break;
+        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+            p->error = static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError;
+            break;
+        default:
+            return;
+    }
+    p->changed.notify_all();
 }
 
 HttpError error_for(DWORD code, DWORD secure_flags, bool reading) {
@@ -76,6 +128,58 @@ HttpError error_for(DWORD code, DWORD secure_flags, bool reading) {
             return {K::Io, 0, "network error"};
     }
 }
+
+// The request handle with its Pending, and the deadline of the whole request.
+class Request {
+public:
+    Request(Handle handle, Pending* pending, Clock::time_point deadline)
+        : handle_(std::move(handle)), pending_(pending), deadline_(deadline) {}
+
+    HINTERNET get() const { return handle_.get(); }
+    Pending& pending() const { return *pending_; }
+
+    // Runs one step: `start` begins it (false with GetLastError when it could not), then the wait for its
+    // completion. Past the deadline the handle is closed, and with it every later step.
+    template <class Start>
+    std::expected<DWORD, HttpError> step(bool reading, Start start) {
+        if (!handle_ || Clock::now() >= deadline_) return stop();
+        Pending& p = *pending_;
+        {
+            const std::lock_guard lock(p.mutex);
+            p.done = false;
+        }
+        // The callback may run inside the call, on this thread.
+        if (!start()) {
+            const DWORD code = GetLastError();
+            return std::unexpected(error_for(code, secure_flags(), reading));
+        }
+        std::unique_lock lock(p.mutex);
+        const auto finished = [&] { return p.done || p.error.has_value(); };
+        if (deadline_ == Clock::time_point::max()) {
+            p.changed.wait(lock, finished);
+        } else if (!p.changed.wait_until(lock, deadline_, finished)) {
+            lock.unlock();
+            return stop();
+        }
+        if (p.error) return std::unexpected(error_for(*p.error, p.secure_flags, reading));
+        return p.value;
+    }
+
+private:
+    DWORD secure_flags() const {
+        const std::lock_guard lock(pending_->mutex);
+        return pending_->secure_flags;
+    }
+
+    std::unexpected<HttpError> stop() {
+        handle_.close();  // the Pending is the callback's to delete from here on
+        return std::unexpected(request_timed_out());
+    }
+
+    Handle handle_;
+    Pending* pending_;
+    Clock::time_point deadline_;
+};
 
 // The head as WinHTTP hands it back: the status line, then one header a line.
 std::vector<HttpHeader> parse_raw_headers(std::string_view raw) {
@@ -124,33 +228,42 @@ struct Session {
 
 class WinHttpBody final : public HttpResponse::Body {
 public:
-    WinHttpBody(std::shared_ptr<Session> session, Handle connection, Handle request,
+    WinHttpBody(std::shared_ptr<Session> session, Handle connection, Request request,
                 std::optional<std::uint64_t> length)
         : session_(std::move(session)),
           connection_(std::move(connection)),
           request_(std::move(request)),
           length_(length) {}
 
+    // What is there already, or the next bytes once some arrive: the caller's read time-out is the longest
+    // silence, not the time to fill its buffer.
     std::expected<std::size_t, HttpError> read(char* buffer, std::size_t size) override {
         if (failed_) return std::unexpected(*failed_);
-        DWORD got = 0;
-        const auto want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-        if (!WinHttpReadData(request_.get(), buffer, want, &got)) {
-            failed_ = error_for(GetLastError(), 0, true);
-            return std::unexpected(*failed_);
+        HINTERNET h = request_.get();
+        auto available = request_.step(true, [h] { return WinHttpQueryDataAvailable(h, nullptr) != FALSE; });
+        if (!available) return failure(available.error());
+        if (*available == 0) {
+            if (length_ && received_ < *length_) return failure({HttpErrorKind::Io, 0, "connection lost"});
+            return 0;
         }
-        received_ += got;
-        if (got == 0 && length_ && received_ < *length_) {
-            failed_ = HttpError{HttpErrorKind::Io, 0, "connection lost"};
-            return std::unexpected(*failed_);
-        }
-        return got;
+        Pending& p = request_.pending();
+        const auto want = static_cast<DWORD>(std::min({size, p.buffer.size(), std::size_t{*available}}));
+        auto got = request_.step(true, [h, &p, want] { return WinHttpReadData(h, p.buffer.data(), want, nullptr); });
+        if (!got) return failure(got.error());
+        std::memcpy(buffer, p.buffer.data(), *got);
+        received_ += *got;
+        return *got;
     }
 
 private:
+    std::unexpected<HttpError> failure(HttpError error) {
+        failed_ = std::move(error);
+        return std::unexpected(*failed_);
+    }
+
     std::shared_ptr<Session> session_;  // outlives the request handle
     Handle connection_;
-    Handle request_;
+    Request request_;
     std::optional<std::uint64_t> length_;
     std::uint64_t received_ = 0;
     std::optional<HttpError> failed_;
@@ -162,7 +275,7 @@ public:
         : options_(options), session_(std::make_shared<Session>()) {
         const std::wstring agent = win::widen(options.user_agent);
         session_->handle = Handle(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                              WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+                                              WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
         if (!session_->handle) return;
         const int connect = milliseconds(options.connect_timeout);
         const int read = milliseconds(options.read_timeout);
@@ -177,6 +290,12 @@ public:
             protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
             WinHttpSetOption(session_->handle.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
         }
+        const DWORD notifications = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
+                                    WINHTTP_CALLBACK_FLAG_SECURE_FAILURE;
+        if (WinHttpSetStatusCallback(session_->handle.get(), on_status, notifications, 0) ==
+            WINHTTP_INVALID_STATUS_CALLBACK) {
+            session_->handle.close();
+        }
     }
 
     std::expected<HttpAnswer, HttpError> exchange(const HttpExchange& r) override {
@@ -189,31 +308,36 @@ public:
         // The target is already escaped the way the agent wants it on the wire.
         const DWORD flags =
             WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY | (r.url.secure ? WINHTTP_FLAG_SECURE : 0);
-        Handle request(WinHttpOpenRequest(connection.get(), win::widen(r.method).c_str(),
-                                          win::widen(r.url.target).c_str(), nullptr, WINHTTP_NO_REFERER,
-                                          WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
-        if (!request) return unavailable();
+        Handle handle(WinHttpOpenRequest(connection.get(), win::widen(r.method).c_str(),
+                                         win::widen(r.url.target).c_str(), nullptr, WINHTTP_NO_REFERER,
+                                         WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+        if (!handle) return unavailable();
         DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
-        if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features)) {
+        if (!WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features)) {
             return unavailable();
         }
-        WinHttpSetStatusCallback(request.get(), on_status, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
+        auto* pending = new Pending;
+        auto context = reinterpret_cast<DWORD_PTR>(pending);
+        if (!WinHttpSetOption(handle.get(), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+            delete pending;
+            return unavailable();
+        }
+        Request request(std::move(handle), pending, r.deadline);
 
-        std::wstring headers;
-        for (const HttpHeader& h : r.headers) headers += win::widen(h.name + ": " + h.value) + L"\r\n";
-        DWORD secure_flags = 0;
-        void* body = r.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(r.body.data());
-        const auto body_size = static_cast<DWORD>(r.body.size());
-        if (!WinHttpSendRequest(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                                headers.empty() ? 0 : static_cast<DWORD>(-1L), body, body_size, body_size,
-                                reinterpret_cast<DWORD_PTR>(&secure_flags))) {
-            return std::unexpected(error_for(GetLastError(), secure_flags, false));
-        }
-        if (!WinHttpReceiveResponse(request.get(), nullptr)) {
-            return std::unexpected(error_for(GetLastError(), secure_flags, true));
-        }
-        // The callback may not outlive secure_flags on this stack.
-        WinHttpSetStatusCallback(request.get(), nullptr, 0, 0);
+        for (const HttpHeader& h : r.headers) pending->headers += win::widen(h.name + ": " + h.value) + L"\r\n";
+        pending->body = r.body;
+        const auto sent = request.step(false, [&request, pending, context] {
+            const std::wstring& headers = pending->headers;
+            std::string& body = pending->body;
+            const auto body_size = static_cast<DWORD>(body.size());
+            return WinHttpSendRequest(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                                      headers.empty() ? 0 : static_cast<DWORD>(-1L),
+                                      body.empty() ? WINHTTP_NO_REQUEST_DATA : body.data(), body_size, body_size,
+                                      context) != FALSE;
+        });
+        if (!sent) return std::unexpected(sent.error());
+        const auto head = request.step(true, [&request] { return WinHttpReceiveResponse(request.get(), nullptr); });
+        if (!head) return std::unexpected(head.error());
 
         DWORD status = 0;
         DWORD size = sizeof status;

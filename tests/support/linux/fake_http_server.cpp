@@ -92,6 +92,16 @@ struct FakeHttpServer::State {
         }
     }
 
+    // Sleeps in slices, so that a slow answer does not hold up the server's end; false when it ends meanwhile.
+    bool pause(std::chrono::milliseconds how_long) const {
+        const auto end = Clock::now() + how_long;
+        while (Clock::now() < end) {
+            if (stop.load()) return false;
+            std::this_thread::sleep_for(std::min<Clock::duration>(kPoll, end - Clock::now()));
+        }
+        return true;
+    }
+
     // Keeps a connection open, reading and dropping what comes, until the client goes or the server stops.
     void park(LoopbackStream& stream) const {
         while (!stop.load() && !stream.ended()) {
@@ -168,7 +178,7 @@ struct FakeHttpServer::State {
             const std::string bytes =
                 r.chunked ? hex(part.size()) + "\r\n" + std::string(part) + "\r\n" : std::string(part);
             if (!stream.write_all(bytes, Clock::now() + kStepLimit)) return false;
-            if (!rest.empty() && r.pause.count() > 0) std::this_thread::sleep_for(r.pause);
+            if (!rest.empty() && !pause(r.pause)) return false;
         }
         switch (r.cut) {
             case FakeHttpResponse::Cut::Stall:

@@ -107,16 +107,6 @@ bool FakeWsConnection::send_close(std::optional<std::uint16_t> code) {
     return send_raw(ws_frame(ws_op::close, payload));
 }
 
-bool FakeWsConnection::send_in_pieces(std::string_view bytes, std::size_t piece, std::chrono::milliseconds pause) {
-    while (!bytes.empty()) {
-        const std::size_t n = std::min(piece, bytes.size());
-        if (!send_raw(bytes.substr(0, n))) return false;
-        bytes.remove_prefix(n);
-        if (!bytes.empty()) std::this_thread::sleep_for(pause);
-    }
-    return true;
-}
-
 void FakeWsConnection::close() { io_->drop(); }
 
 struct FakeWsServer::State {

@@ -81,8 +81,9 @@ public:
     bool send_text(std::string_view text) { return send_raw(ws_frame(ws_op::text, text)); }
     bool send_ping(std::string_view payload) { return send_raw(ws_frame(ws_op::ping, payload)); }
     bool send_close(std::optional<std::uint16_t> code = std::nullopt);
-    // `bytes` in writes of `piece` bytes with a pause after each but the last.
-    bool send_in_pieces(std::string_view bytes, std::size_t piece, std::chrono::milliseconds pause);
+    // `bytes` one byte at a time with `pause` between them, under TLS below the record: the client's TLS layer gets
+    // no whole record until the last byte. Blocks until done or the client is gone.
+    bool send_trickled(std::string_view bytes, std::chrono::milliseconds pause) { return io_->trickle(bytes, pause); }
 
     // Drops the TCP connection without a close frame.
     void close();

@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace vc::test {
 namespace {
@@ -211,20 +212,24 @@ bool LoopbackStream::read_more(Clock::time_point deadline) {
 }
 
 bool LoopbackStream::write_all(std::string_view data, Clock::time_point deadline) {
+    if (ssl_ == nullptr) return write_plain(data, deadline);
+    while (!data.empty()) {
+        const platform::posix::SigpipeGuard guard;
+        ERR_clear_error();
+        std::size_t written = 0;
+        const int r = SSL_write_ex(ssl_, data.data(), data.size(), &written);
+        if (r == 1) {
+            data.remove_prefix(written);
+        } else if (!retry_tls(r, deadline)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoopbackStream::write_plain(std::string_view data, Clock::time_point deadline) {
     while (!data.empty()) {
         if (fd_ < 0) return false;
-        if (ssl_ != nullptr) {
-            const platform::posix::SigpipeGuard guard;
-            ERR_clear_error();
-            std::size_t written = 0;
-            const int r = SSL_write_ex(ssl_, data.data(), data.size(), &written);
-            if (r == 1) {
-                data.remove_prefix(written);
-            } else if (!retry_tls(r, deadline)) {
-                return false;
-            }
-            continue;
-        }
         const ssize_t r = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
         if (r >= 0) {
             data.remove_prefix(static_cast<std::size_t>(r));
@@ -233,6 +238,31 @@ bool LoopbackStream::write_all(std::string_view data, Clock::time_point deadline
         } else if (errno != EINTR) {
             return false;
         }
+    }
+    return true;
+}
+
+bool LoopbackStream::trickle(std::string_view data, std::chrono::milliseconds pause) {
+    if (fd_ < 0) return false;
+    std::string wire(data);
+    if (ssl_ != nullptr) {
+        // The record is made into memory and its bytes sent by hand; the socket BIO goes back in afterwards.
+        BIO* socket_bio = SSL_get_wbio(ssl_);
+        BIO* memory = BIO_new(BIO_s_mem());
+        if (memory == nullptr || BIO_up_ref(socket_bio) != 1) loopback_setup_failed("trickle BIO");
+        SSL_set0_wbio(ssl_, memory);
+        ERR_clear_error();
+        std::size_t written = 0;
+        const bool sealed = SSL_write_ex(ssl_, data.data(), data.size(), &written) == 1 && written == data.size();
+        char* bytes = nullptr;
+        const long size = BIO_get_mem_data(memory, &bytes);
+        wire.assign(bytes, static_cast<std::size_t>(std::max(size, 0L)));
+        SSL_set0_wbio(ssl_, socket_bio);
+        if (!sealed) return false;
+    }
+    for (std::size_t i = 0; i < wire.size(); ++i) {
+        if (i > 0) std::this_thread::sleep_for(pause);
+        if (!write_plain(std::string_view(wire).substr(i, 1), Clock::now() + std::chrono::seconds(5))) return false;
     }
     return true;
 }

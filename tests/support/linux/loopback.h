@@ -56,6 +56,9 @@ public:
     // The client closed the connection, it failed, or drop() ended it.
     bool ended() const { return fd_ < 0 || ended_; }
     bool write_all(std::string_view data, LoopbackClock::time_point deadline);
+    // `data` on the wire one byte at a time with `pause` between the bytes; under TLS the bytes of the one record
+    // that carries it, so the peer's TLS layer waits long for a whole record. False when the peer is gone.
+    bool trickle(std::string_view data, std::chrono::milliseconds pause);
     // Drops the TCP connection, without a TLS close_notify.
     void drop();
 
@@ -63,6 +66,7 @@ public:
 
 private:
     bool retry_tls(int result, LoopbackClock::time_point deadline);
+    bool write_plain(std::string_view data, LoopbackClock::time_point deadline);
 
     int fd_;
     ssl_st* ssl_ = nullptr;

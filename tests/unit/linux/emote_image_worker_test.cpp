@@ -126,6 +126,24 @@ TEST_F(EmoteImageWorker, FailuresAreAnsweredSoTheUiStopsWaiting) {
     EXPECT_FALSE(bad_url->delays);
 }
 
+TEST_F(EmoteImageWorker, ATricklingDownloadEndsAtTheRequestBound) {
+    // A byte every 100 ms never trips the read time-out; only the bound on the whole request frees the worker.
+    FakeHttpResponse trickling = gif_response();
+    trickling.piece = 1;
+    trickling.pause = 100ms;
+    server_.on("/slow.gif", trickling);
+    ImageWorkerOptions options;
+    options.agent.request_timeout = 1s;
+    start(options);
+    const auto start = std::chrono::steady_clock::now();
+    const auto strip = answer_for(server_.url("/slow.gif"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(strip);
+    EXPECT_FALSE(strip->delays);
+    EXPECT_GE(took, 1s);
+    EXPECT_LT(took, 2s);
+}
+
 TEST_F(EmoteImageWorker, EndsWhenTheUiReceiverIsGone) {
     server_.on("/emote.gif", gif_response());
     start({});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace vc::platform {
 namespace {
@@ -443,6 +444,54 @@ TEST(HttpTimeout, SilenceEndsAtTheReadTimeoutButASlowBodyDoesNot) {
         EXPECT_EQ(text.error().text, "read timed out");
         EXPECT_GE(took, kReadTimeout);
         EXPECT_LT(took, kReadTimeout + 1s);
+    }
+}
+
+TEST(HttpTimeout, TheRequestBoundEndsWhatTheReadTimeoutLetsThrough) {
+    constexpr auto kBound = 1s;
+    FakeHttpResponse silent;
+    silent.answer = false;
+    const auto trickling = [](std::chrono::milliseconds pause) {
+        FakeHttpResponse answer = FakeHttpResponse::text(pattern(1000));
+        answer.piece = 1;
+        answer.pause = pause;
+        return answer;
+    };
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"no answer", "/silent"},
+        {"a byte every 100 ms", "/fast-trickle"},
+        {"a byte every 10 s", "/slow"},
+        {"a redirect that took most of the bound first", "/hop"},
+    };
+    FakeHttpServer server;
+    server.on("/silent", silent);
+    server.on("/fast-trickle", trickling(100ms));
+    server.on("/slow", trickling(10s));
+    server.on("/hop", [](const FakeHttpRequest&) {
+        std::this_thread::sleep_for(700ms);
+        return FakeHttpResponse::redirect(302, "/fast-trickle");
+    });
+    HttpAgentOptions options = server.agent_options();
+    options.read_timeout = 15s;
+    options.request_timeout = kBound;
+    HttpAgent agent(options);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = Clock::now();
+        const auto text = [&]() -> std::expected<std::string, HttpError> {
+            auto response = agent.get(server.url(c.path));
+            if (!response) return std::unexpected(response.error());
+            return response->read_text();
+        }();
+        const auto took = Clock::now() - start;
+        ASSERT_FALSE(text);
+        EXPECT_EQ(text.error().kind, HttpErrorKind::TimedOut);
+        EXPECT_EQ(text.error().text, "request timed out");
+        EXPECT_GE(took, kBound);
+        EXPECT_LT(took, kBound + 500ms);
     }
 }
 

@@ -60,6 +60,18 @@ protected:
         return peer;
     }
 
+    // Sends the service's echo of the JOIN and waits for the session to report it: by then the session has taken
+    // the frame's arrival from the test's clock, so moving the clock afterwards counts as silence.
+    bool joined(test::FakeWsConnection& peer) {
+        peer.send_text(":justinfan12345!justinfan12345@justinfan12345.tmi.twitch.tv JOIN #somechannel");
+        const auto end = Clock::now() + 5s;
+        while (Clock::now() < end) {
+            if (auto e = receiver_.try_receive()) return std::holds_alternative<event::Status>(e->kind);
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
     void join_session() {
         if (thread_.joinable()) thread_.join();
     }
@@ -84,6 +96,15 @@ protected:
                 e->kind);
         }
         return out;
+    }
+
+    // One chat line whose TLS record reaches the client a byte every 100 ms, about 9 s in all: far longer than the
+    // tests that use it, which join the thread once the session has closed its end.
+    static std::thread trickle_a_line(test::FakeWsConnection& peer) {
+        return std::thread([&peer] {
+            peer.send_trickled(test::ws_frame(test::ws_op::text, ":a!a@a.tmi.twitch.tv PRIVMSG #somechannel :slow"),
+                               100ms);
+        });
     }
 
     // Waits until the session thread has ended, at most `limit`.
@@ -159,6 +180,7 @@ TEST_F(TwitchSessionTest, ReconnectInTheMiddleOfAFrameDropsTheRestAndEndsCleanly
 TEST_F(TwitchSessionTest, SilenceGivesOneClientPingThenATimeout) {
     auto peer = start_logged_in();
     ASSERT_TRUE(peer);
+    ASSERT_TRUE(joined(*peer));
     clock_seconds = 240;  // exactly 240 s is not yet more than 240 s
     EXPECT_EQ(next_line(*peer, 900ms), std::nullopt);
     clock_seconds = 241;
@@ -176,10 +198,10 @@ TEST_F(TwitchSessionTest, SilenceGivesOneClientPingThenATimeout) {
 TEST_F(TwitchSessionTest, ATextFrameAllowsTheNextPing) {
     auto peer = start_logged_in();
     ASSERT_TRUE(peer);
+    ASSERT_TRUE(joined(*peer));
     clock_seconds = 241;
     EXPECT_EQ(next_line(*peer), "PING :tmi.twitch.tv");
-    peer->send_text(":tmi.twitch.tv PONG tmi.twitch.tv :tmi.twitch.tv");
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(joined(*peer));  // any text frame will do
     clock_seconds = 482;
     EXPECT_EQ(next_line(*peer), "PING :tmi.twitch.tv");
 }
@@ -198,6 +220,34 @@ TEST_F(TwitchSessionTest, StopPartsAndClosesWithinAReadTimeOut) {
     ASSERT_TRUE(ends_within(5s));
     join_session();
     EXPECT_TRUE(result && result->has_value());
+}
+
+TEST_F(TwitchSessionTest, ATlsRecordTricklingInDoesNotDelayTheStop) {
+    auto peer = start_logged_in();
+    ASSERT_TRUE(peer);
+    std::thread trickle = trickle_a_line(*peer);
+    std::this_thread::sleep_for(1s);
+    stop->store(true);
+    const bool ended = ends_within(500ms);
+    trickle.join();
+    EXPECT_TRUE(ended) << "the stop waited for the record";
+    join_session();
+    EXPECT_TRUE(result && result->has_value());
+}
+
+TEST_F(TwitchSessionTest, ATlsRecordTricklingInDoesNotHoldOffTheIdleTimeout) {
+    auto peer = start_logged_in();
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(joined(*peer));
+    std::thread trickle = trickle_a_line(*peer);
+    std::this_thread::sleep_for(1s);
+    clock_seconds = 271;  // the client PING first, then the time-out
+    const bool ended = ends_within(1500ms);
+    trickle.join();
+    EXPECT_TRUE(ended) << "the idle check waited for the record";
+    join_session();
+    ASSERT_TRUE(result && !result->has_value());
+    EXPECT_EQ(result->error(), "timeout");
 }
 
 TEST_F(TwitchSessionTest, AServerCloseEndsWithClosed) {

@@ -57,6 +57,18 @@ test::FakeWsServerOptions server_options(bool tls, test::WsHandshake handshake =
     return options;
 }
 
+// Runs `check` on a fresh link over plain TCP, then over TLS: the reads differ most between the two.
+template <class Check>
+void on_both_transports(Check check) {
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        FakeWsServer server(server_options(tls));
+        const Link link = open(server);
+        ASSERT_TRUE(link);
+        check(link);
+    }
+}
+
 TEST(WebsocketHandshake, SendsTheUpgradeRequestWithAFreshKey) {
     FakeWsServer server;
     const Link first = open(server, "/chat?room=1");
@@ -215,11 +227,7 @@ TEST(WebsocketMessages, PingBetweenFragmentsComesFirstAndTheMessageWhole) {
 }
 
 TEST(WebsocketMessages, IdleReadReportsWouldBlockAndTheConnectionLivesOn) {
-    for (const bool tls : {false, true}) {
-        SCOPED_TRACE(tls ? "TLS" : "plain");
-        FakeWsServer server(server_options(tls));
-        const Link link = open(server);
-        ASSERT_TRUE(link);
+    on_both_transports([](const Link& link) {
         const auto start = Clock::now();
         const auto idle = link.client->receive();
         const auto took = Clock::now() - start;
@@ -234,15 +242,11 @@ TEST(WebsocketMessages, IdleReadReportsWouldBlockAndTheConnectionLivesOn) {
         ASSERT_TRUE(got) << got.error().text;
         EXPECT_EQ(got->data, "later");
         EXPECT_TRUE(link.client->send_text("still open"));
-    }
+    });
 }
 
 TEST(WebsocketMessages, PartFrameIsKeptAcrossTheReadTimeout) {
-    for (const bool tls : {false, true}) {
-        SCOPED_TRACE(tls ? "TLS" : "plain");
-        FakeWsServer server(server_options(tls));
-        const Link link = open(server);
-        ASSERT_TRUE(link);
+    on_both_transports([](const Link& link) {
         const std::string text = pattern(300);
         const std::string frame = ws_frame(ws_op::text, text);
         ASSERT_TRUE(link.server->send_raw(frame.substr(0, 9)));  // the header and a little of the payload
@@ -254,27 +258,30 @@ TEST(WebsocketMessages, PartFrameIsKeptAcrossTheReadTimeout) {
         const auto got = receive_within(*link.client);
         ASSERT_TRUE(got) << got.error().text;
         EXPECT_EQ(got->data, text);
-    }
+    });
 }
 
 TEST(WebsocketMessages, TricklingFrameNeitherHoldsTheReaderNorGetsLost) {
-    FakeWsServer server;
-    const Link link = open(server);
-    ASSERT_TRUE(link);
-    const std::string text = pattern(1000);
-    // About 1.2 s of bytes, none of the pauses as long as the read time-out.
-    std::thread writer([&] { link.server->send_in_pieces(ws_frame(ws_op::text, text), 100, 120ms); });
-    std::expected<WebSocketMessage, WebSocketError> got = std::unexpected(WebSocketError{});
-    for (int calls = 0; calls < 20; ++calls) {
-        const auto start = Clock::now();
-        got = link.client->receive();
-        // The caller polls its stop flag between reads, so no read may take much longer than the time-out.
-        EXPECT_LT(Clock::now() - start, kReadTimeout + 250ms);
-        if (got || !nothing_received(got.error())) break;
-    }
-    writer.join();
-    ASSERT_TRUE(got) << got.error().text;
-    EXPECT_EQ(got->data, text);
+    // A byte every 10 ms for about two seconds; under TLS the record itself trickles, so no read of the TLS layer
+    // can finish before the last byte.
+    on_both_transports([](const Link& link) {
+        const std::string text = pattern(150);
+        std::thread writer([&] { link.server->send_trickled(ws_frame(ws_op::text, text), 10ms); });
+        std::expected<WebSocketMessage, WebSocketError> got = std::unexpected(WebSocketError{});
+        int timed_out = 0;
+        for (int calls = 0; calls < 20; ++calls) {
+            const auto start = Clock::now();
+            got = link.client->receive();
+            // The caller polls its stop flag between reads, so no read may take much longer than the time-out.
+            EXPECT_LT(Clock::now() - start, kReadTimeout + 100ms);
+            if (got || !nothing_received(got.error())) break;
+            ++timed_out;
+        }
+        writer.join();
+        ASSERT_TRUE(got) << got.error().text;
+        EXPECT_EQ(got->data, text);
+        EXPECT_GE(timed_out, 2);
+    });
 }
 
 TEST(WebsocketProtocol, RefusesFramesThatBreakTheRules) {
