@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's logo and writes assets/icon/icon-<edge>.png for every edge the program uses.
+"""Draws the program's logo and writes assets/icon/icon-<edge>.png for every edge the program uses, and
+assets/icon/icon.ico with all of them for the Windows program's resources.
 
 Usage: gen_icon.py [--output-dir DIR] [--check]
 
@@ -9,8 +10,9 @@ tip in front of the white one. Every size is drawn from the same shapes rather t
 corners sit on whole pixels and the gap and rim on half pixels, so the small sizes stay sharp.
 
 Shapes are signed distance functions in pixel units; pixels that an edge crosses are supersampled, the rest are
-filled outright. The output is 8-bit RGBA PNG, and the same input always gives the same bytes. With --check nothing
-is written; the exit status is 1 when a committed PNG differs from what this script draws.
+filled outright. The output is 8-bit RGBA PNG, and the same input always gives the same bytes; the .ico holds the
+same PNGs (PNG entries, Windows Vista and later). With --check nothing is written; the exit status is 1 when a
+committed file differs from what this script draws.
 """
 
 import argparse
@@ -205,16 +207,30 @@ def png(rgba, edge):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
 
 
+def ico(pngs):
+    """An icon file of PNG entries: the directory (type 1), one 16-byte entry per image, then the images."""
+    directory = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(directory) + 16 * len(pngs)
+    entries, images = b"", b""
+    for edge, data in pngs:
+        side = edge if edge < 256 else 0  # a byte each; 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
+        images += data
+        offset += len(data)
+    return directory + entries + images
+
+
 def main():
     parser = argparse.ArgumentParser(description="Draw the program icon at every size it is used.")
     parser.add_argument("--output-dir", type=pathlib.Path, default=DEFAULT_OUTPUT, help="folder for the PNGs")
     parser.add_argument("--check", action="store_true", help="only compare with the existing files")
     args = parser.parse_args()
 
+    files = [(f"icon-{edge}.png", png(render(edge), edge)) for edge in EDGES]
+    files.append(("icon.ico", ico([(edge, data) for edge, (_, data) in zip(EDGES, files)])))
     stale = []
-    for edge in EDGES:
-        path = args.output_dir / f"icon-{edge}.png"
-        data = png(render(edge), edge)
+    for name, data in files:
+        path = args.output_dir / name
         if args.check:
             if not path.exists() or path.read_bytes() != data:
                 stale.append(path.name)
@@ -226,7 +242,7 @@ def main():
         print(f"out of date: {', '.join(stale)}; run {pathlib.Path(__file__).name}")
         return 1
     if args.check:
-        print(f"{args.output_dir}: all {len(EDGES)} icons are up to date")
+        print(f"{args.output_dir}: all {len(files)} icon files are up to date")
     return 0
 
 

@@ -4,6 +4,7 @@
 #include "app/connections.h"
 #include "app/content.h"
 #include "app/pending.h"
+#include "app/topmost_guard.h"
 #include "chat/drain.h"
 #include "win/command_queue.h"
 #include "win/hotkeys.h"

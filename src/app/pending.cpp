@@ -14,7 +14,6 @@ void open_support_page(App& app, bool) { open_panel(app); }
 
 void drain_worker_results(App& app) { collect_theme_dialog_answer(app); }
 void timed_update_check(App&) {}
-void topmost_guard(App&) {}
 // Until the panel exists, its place shows the chat with the window chrome, so the window never goes blank.
 void draw_settings_panel(App& app, platform::Shell& shell, const UiInput& input) {
     overlay::draw_overlay(app, shell, input);

@@ -22,8 +22,6 @@ void open_support_page(App& app, bool support);
 void drain_worker_results(App& app);
 // The six-hourly update check (normal mode).
 void timed_update_check(App& app);
-// Puts the overlay back on top when the foreground application covered it (normal mode, always on top).
-void topmost_guard(App& app);
 // The settings panel with its own input copy.
 void draw_settings_panel(App& app, platform::Shell& shell, const UiInput& input);
 // Over everything else: the first queued dialog, or else the what's-new card.

@@ -3,6 +3,7 @@
 #include "app/lifecycle.h"
 #include "app/placement.h"
 #include "chat/image_cache.h"
+#include "icon/icon.h"
 #include "net/channel.h"
 #include "net/emotes/image_worker.h"
 
@@ -46,6 +47,14 @@ void apply_screenshot_options(App& app, const LaunchOptions& options, platform::
 
 }  // namespace
 
+void prepare_main_window(App& app) {
+    if (!app.window_services) return;
+    platform::WindowServices& window = *app.window_services;
+    // A test window sits below everything, so that it covers nothing the user is working in.
+    window.apply_base_style(is_test_mode(app.run_mode) ? platform::ZOrder::Bottom : platform::ZOrder::Topmost);
+    window.set_icons({kSmallIconEdge, icon::icon_png(kSmallIconEdge)}, {kBigIconEdge, icon::icon_png(kBigIconEdge)});
+}
+
 Rect initial_window_rect(const App& app, platform::Shell& shell) {
     const std::vector<platform::MonitorInfo> monitors = shell.monitors();
     const Rect work_area = monitors.empty() ? kFallbackWorkArea : to_rect(monitors.front().work_area);
@@ -82,6 +91,7 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     if (native.window != 0) {
         app.hwnd = native;
         app.window_services = platform::make_window_services(native);
+        prepare_main_window(app);
         place_window(app, shell);
     } else {
         app.tray_state = TrayState::NoMainWindow;

@@ -5,6 +5,8 @@
 #include "app/placement.h"
 #include "platform/shell.h"
 
+#include <cstdint>
+
 namespace vc::app {
 
 // The start-up on the shell's first frame: settings, drawing material, the main window's place and the
@@ -18,6 +20,13 @@ struct ServiceEndpoints {
     net::emotes::EmoteEndpoints emotes;
 };
 App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell, const ServiceEndpoints& endpoints);
+
+// The title bar's and the task bar's icon sizes.
+inline constexpr std::uint8_t kSmallIconEdge = 16;
+inline constexpr std::uint8_t kBigIconEdge = 32;
+
+// The main window's own style, its z-order until it is placed, and the program icon.
+void prepare_main_window(App& app);
 
 // The placement rectangle for this run (physical pixels), from the primary monitor's work area.
 Rect initial_window_rect(const App& app, platform::Shell& shell);

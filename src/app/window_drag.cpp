@@ -127,12 +127,13 @@ PointerPoll poll_pointer(const App& app, const platform::Shell& shell) {
     const platform::InputState& in = shell.input();
     PointerPoll poll{.position = in.pointer, .over_window = true, .primary_held = in.held(platform::MouseButton::Left)};
     if (!has_main_window(app)) return poll;
-    // Hand-over: whether another window covers ours under the cursor is not asked yet; the pointer counts as ours.
     const ScreenPoint cursor = screen_cursor(app, shell);
     const platform::PixelRect r = shell.window_rect();
     poll.position = {static_cast<float>(cursor.x - r.x) / app.scale, static_cast<float>(cursor.y - r.y) / app.scale};
     if (app.window_services) {
         if (const auto p = app.window_services->pointer()) poll.primary_held = p->primary_down;
+        // A window in front of ours under the cursor takes the pointer, even where ours lies beneath it.
+        poll.over_window = app.window_services->owns_point(cursor.x, cursor.y);
     }
     return poll;
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <span>
 
-// The frame-by-frame decoders behind decode_animation, one backend per target.
+// The frame-by-frame decoders behind decode_animation, on both targets.
 namespace vc::platform {
 
 // Receives each composited frame in order; the canvas is the decoder's and lasts only for the call. Returns false

@@ -13,7 +13,6 @@ namespace vc::platform {
 
 enum class ImageError {
     unknown_format,  // the first bytes match no format this decoder reads
-    unsupported,     // a known format that this build cannot decode (WebP on Windows)
     damaged,         // cut short, malformed, or no frame at all
     too_large,       // an edge above the limit
     memory_limit,    // decoding would need more memory than allowed

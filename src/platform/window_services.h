@@ -2,13 +2,15 @@
 
 #include "platform/shell.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The window-system calls behind the overlay and window modes, on the main window directly. The shell's own calls
 // would activate or focus the window; these never do unless asked to. Backends: Xlib (XShape, EWMH) on Linux,
-// Win32 extended styles on Windows.
+// Win32 styles and DWM on Windows.
 namespace vc::platform {
 
 enum class ZOrder : std::uint8_t { Topmost, NotTopmost, Bottom };
@@ -20,6 +22,20 @@ struct PointerState {
     friend bool operator==(const PointerState&, const PointerState&) = default;
 };
 
+// A square icon as a complete PNG file, the form the Windows icon calls take.
+struct PngIcon {
+    std::int32_t edge = 0;
+    std::vector<std::uint8_t> png;
+};
+
+// A window of the desktop stacked above ours, as the topmost guard sees it.
+struct StackedWindow {
+    std::uint32_t process = 0;  // 0 when the window system does not say
+    bool visible = false;
+    PixelRect rect;
+    friend bool operator==(const StackedWindow&, const StackedWindow&) = default;
+};
+
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
@@ -29,6 +45,8 @@ public:
     // The window is never activated and never takes the keyboard focus.
     virtual void set_no_activate(bool on) = 0;
     virtual void set_z_order(ZOrder order) = 0;
+    // Back on top of every other topmost window, leaving owned windows where they are.
+    virtual void put_back_on_top() = 0;
     // Shows the window without activating it.
     virtual void show_no_activate() = 0;
     virtual void hide() = 0;
@@ -44,6 +62,19 @@ public:
     virtual std::optional<PixelRect> desktop_work_area() const = 0;
 
     virtual std::optional<PointerState> pointer() const = 0;
+    // Whether the window under the screen point is ours, not one in front of it.
+    virtual bool owns_point(std::int32_t x, std::int32_t y) const = 0;
+
+    // Once after the window opens: a plain borderless window with per-pixel alpha and no blur, that refuses
+    // dropped files, placed at `order`.
+    virtual void apply_base_style(ZOrder order) = 0;
+    // The title bar's (small) and the task bar's (big) icons.
+    virtual void set_icons(const PngIcon& small, const PngIcon& big) = 0;
+
+    // The windows above ours, nearest first, at most `limit` of them.
+    virtual std::vector<StackedWindow> windows_above(std::size_t limit) const = 0;
+    // The process of the window with the keyboard focus; nothing when no window has it.
+    virtual std::optional<std::uint32_t> foreground_process() const = 0;
 };
 
 // The backend for `window`; null when the window has no handle.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+// After gtest, whose names Xlib's macros (None, Bool) would replace.
+#include "support/linux/plain_x_window.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -16,37 +19,21 @@ namespace {
 // A plain window under the shell's, at the screen's top-left, on a connection of its own.
 class PlainWindow {
 public:
-    PlainWindow() : dpy_(XOpenDisplay(nullptr)) {
-        if (dpy_ == nullptr) return;
-        window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 400, 400, 0, 0, 0);
-        XSelectInput(dpy_, window_, ButtonPressMask);
-        XMapWindow(dpy_, window_);
-        XSync(dpy_, False);
-    }
-    ~PlainWindow() {
-        if (dpy_ == nullptr) return;
-        XDestroyWindow(dpy_, window_);
-        XCloseDisplay(dpy_);
-    }
-    PlainWindow(const PlainWindow&) = delete;
-    PlainWindow& operator=(const PlainWindow&) = delete;
-
-    bool open() const { return dpy_ != nullptr; }
+    bool open() const { return window_.open(); }
 
     // Whether a button press arrived since the last call.
     bool pressed() {
         bool any = false;
-        while (XPending(dpy_) > 0) {
+        while (XPending(window_.display()) > 0) {
             XEvent event;
-            XNextEvent(dpy_, &event);
+            XNextEvent(window_.display(), &event);
             any = any || event.type == ButtonPress;
         }
         return any;
     }
 
 private:
-    Display* dpy_;
-    Window window_ = 0;
+    test::PlainXWindow window_{{0, 0, 400, 400}, ButtonPressMask};
 };
 
 struct Outcome {

@@ -2,6 +2,9 @@
 
 #include "platform/window_services.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +24,10 @@ public:
     std::optional<platform::PixelRect> monitor_area = platform::PixelRect{0, 0, 1920, 1040};
     std::optional<platform::PixelRect> desktop_area = platform::PixelRect{0, 0, 3840, 1040};
     std::optional<platform::PointerState> pointer_state;
+    std::optional<platform::PixelRect> covering;  // another window in front of ours, in screen pixels
+    std::vector<platform::StackedWindow> above;
+    std::optional<std::uint32_t> foreground;
+    std::optional<platform::PngIcon> small_icon, big_icon;
 
     void set_click_through(bool on) override {
         click_through = on;
@@ -36,6 +43,7 @@ public:
                         : order == platform::ZOrder::NotTopmost ? "not topmost"
                                                                 : "bottom");
     }
+    void put_back_on_top() override { calls.push_back("back on top"); }
     void show_no_activate() override {
         visible = true;
         calls.push_back("show");
@@ -54,6 +62,23 @@ public:
     std::optional<platform::PixelRect> monitor_work_area() const override { return monitor_area; }
     std::optional<platform::PixelRect> desktop_work_area() const override { return desktop_area; }
     std::optional<platform::PointerState> pointer() const override { return pointer_state; }
+    bool owns_point(std::int32_t x, std::int32_t y) const override {
+        return !covering || x < covering->x || y < covering->y || x >= covering->x + covering->width ||
+               y >= covering->y + covering->height;
+    }
+    void apply_base_style(platform::ZOrder order) override {
+        z_order = order;
+        calls.push_back(order == platform::ZOrder::Bottom ? "base style, bottom" : "base style, topmost");
+    }
+    void set_icons(const platform::PngIcon& small, const platform::PngIcon& big) override {
+        small_icon = small;
+        big_icon = big;
+        calls.push_back("icons");
+    }
+    std::vector<platform::StackedWindow> windows_above(std::size_t limit) const override {
+        return {above.begin(), above.begin() + static_cast<std::ptrdiff_t>(std::min(limit, above.size()))};
+    }
+    std::optional<std::uint32_t> foreground_process() const override { return foreground; }
 };
 
 }  // namespace vc::test

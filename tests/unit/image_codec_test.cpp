@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
-#ifndef _WIN32
-#include <webp/decode.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -18,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace vc::platform {
 namespace {
@@ -68,18 +66,12 @@ std::optional<RgbaImage> stb_decode(const Bytes& bytes) {
     return image;
 }
 
-#ifndef _WIN32
+// WebP back through the program's own decoder, the one emotes take.
 std::optional<RgbaImage> webp_decode(const Bytes& bytes) {
-    int width = 0;
-    int height = 0;
-    std::uint8_t* pixels = WebPDecodeRGBA(bytes.data(), bytes.size(), &width, &height);
-    if (pixels == nullptr) return std::nullopt;
-    RgbaImage image{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), {}};
-    image.rgba.assign(pixels, pixels + 4 * width * height);
-    WebPFree(pixels);
-    return image;
+    auto image = decode_still(bytes, {.max_edge = 16383, .max_memory = std::uint64_t{1} << 30});
+    if (!image) return std::nullopt;
+    return std::move(*image);
 }
-#endif
 
 // What a GIF can hold of a pixel: below half coverage it is transparent, anything else opaque.
 Pixel as_one_bit_alpha(Pixel p) { return p[3] < 128 ? Pixel{0, 0, 0, 0} : Pixel{p[0], p[1], p[2], 255}; }
@@ -115,10 +107,8 @@ TEST(ImageCodecLossless, PngTgaAndWebpReturnEveryByte) {
     std::vector<Codec> codecs{
         {"png", encode_png, decode_png},
         {"tga", encode_tga, stb_decode},
+        {"webp", encode_webp, webp_decode},
     };
-#ifndef _WIN32
-    codecs.push_back({"webp", encode_webp, webp_decode});
-#endif
     for (const Codec& codec : codecs) {
         for (const auto& [name, image] : lossless_samples()) {
             SCOPED_TRACE(codec.name + ": " + name);

@@ -44,8 +44,6 @@ std::string describe(ImageError error) {
     switch (error) {
         case ImageError::unknown_format:
             return "unknown_format";
-        case ImageError::unsupported:
-            return "unsupported";
         case ImageError::damaged:
             return "damaged";
         case ImageError::too_large:
@@ -488,20 +486,6 @@ TEST(StillDecode, RefusesSizesAndMemoryBeyondTheLimits) {
         }
     }
 }
-
-#ifdef _WIN32
-TEST(WebpFrames, AreRefusedAsUnsupportedOnWindows) {
-    const Bytes webp{'R', 'I', 'F', 'F', 16, 0, 0, 0, 'W',  'E', 'B', 'P',
-                     'V', 'P', '8', 'L', 4,  0, 0, 0, 0x2F, 0,   0,   0};
-    EXPECT_EQ(sniff_image_format(webp), ImageFormat::webp);
-    const auto frames = decode_animation(webp, kAnimation);
-    ASSERT_FALSE(frames.has_value());
-    EXPECT_EQ(frames.error(), ImageError::unsupported);
-    const auto still = decode_still(webp, kStill);
-    ASSERT_FALSE(still.has_value());
-    EXPECT_EQ(still.error(), ImageError::unsupported);
-}
-#endif
 
 }  // namespace
 }  // namespace vc::platform

@@ -1,6 +1,7 @@
 #include "app/screenshot.h"
 
 #include "platform/image_codec.h"
+#include "platform/image_decode.h"
 #include "platform/os.h"
 #include "support/fake_canvas.h"
 #include "support/temp_dir.h"
@@ -87,7 +88,18 @@ TEST_F(ScreenshotTest, PngGetsTheFrameTopRowFirstInAFolderMadeForIt) {
     EXPECT_EQ(image->rgba, kTopRowFirst);
 }
 
-// The PNG case pins the pixels; these pin that each format goes to its own encoder.
+// WebP is lossless as well: the file read back, as emotes are, gives the frame.
+TEST_F(ScreenshotTest, WebpReadsBackAsTheFrameTopRowFirst) {
+    ASSERT_TRUE(save("shot.webp"));
+    const auto image =
+        platform::decode_still(file_bytes(dir.path() / "shot.webp"), {.max_edge = 16, .max_memory = 1 << 20});
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 2u);
+    EXPECT_EQ(image->height, 3u);
+    EXPECT_EQ(image->rgba, kTopRowFirst);
+}
+
+// The PNG and WebP cases pin the pixels; these pin that each format goes to its own encoder.
 TEST_F(ScreenshotTest, OtherFormatsAreWrittenByTheirEncoders) {
     const platform::RgbaImage picture{2, 3, kTopRowFirst};
     struct Case {
@@ -97,9 +109,7 @@ TEST_F(ScreenshotTest, OtherFormatsAreWrittenByTheirEncoders) {
     const std::vector<Case> cases{
         {"a/b/shot.gif", platform::encode_gif(picture)},
         {"shot.Tga", platform::encode_tga(picture)},
-#ifndef _WIN32
         {"shot.WEBP", platform::encode_webp(picture)},
-#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -114,6 +114,20 @@ TEST_F(WindowDragTest, ZonesAtOneAndAHalfUseLogicalPixelsAndSetTheCursorOnlyOnCh
     EXPECT_EQ(shell.cursor, CursorShape::Hand);
 }
 
+TEST_F(WindowDragTest, AWindowInFrontOfOursTakesThePointer) {
+    window->covering = PixelRect{100, 200, 50, 50};
+    frame_at(100 + 3, 200 + 30, false, true);  // in our left band, but under the other window
+    EXPECT_FALSE(app.input.pointer_present);
+    EXPECT_FALSE(app.hovered);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(app.drag));
+    EXPECT_EQ(shell.cursor, CursorShape::Arrow);
+
+    frame_at(100 + 3, 200 + 300, false, true);  // the same band below it
+    EXPECT_TRUE(app.input.pointer_present);
+    EXPECT_TRUE(app.hovered);
+    EXPECT_TRUE(std::holds_alternative<ResizeDrag>(app.drag));
+}
+
 TEST_F(WindowDragTest, NoZoneWhileNotHovered) {
     app.overlay_active = true;
     frame_at(100 + 3, 200 + 300, false, true);

@@ -1,4 +1,14 @@
+// WindowServices on X11: Xlib with the XShape and RandR extensions and EWMH requests to the window manager.
+// [x] click-through (empty input shape), no-activate (input hint), topmost (_NET_WM_STATE_ABOVE), bottom
+//     (XLowerWindow), show without focus, hide, activate, move and resize, work areas, polled pointer
+// [x] the window under a point (the root's child there, against our top level)
+// [x] base style: drops refused (no XdndAware), the z-order; per-pixel alpha is the shell's ARGB visual and there
+//     is no blur to turn off
+// [x] icons: the shell already sets _NET_WM_ICON from its window config, in more sizes than these two
+// [x] the windows above ours from the root's stacking order, processes from _NET_WM_PID
 #include "platform/window_services.h"
+
+#include "platform/linux/x11_stacking.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -75,6 +85,11 @@ public:
                 XLowerWindow(dpy_, window_);
                 break;
         }
+        XFlush(dpy_);
+    }
+
+    void put_back_on_top() override {
+        XRaiseWindow(dpy_, window_);
         XFlush(dpy_);
     }
 
@@ -181,6 +196,27 @@ public:
         }
         return PointerState{root_x, root_y, (mask & Button1Mask) != 0};
     }
+
+    bool owns_point(std::int32_t x, std::int32_t y) const override {
+        Window child = 0;
+        int at_x = 0, at_y = 0;
+        // From the root to itself, the child named is the top-level window at that point.
+        if (XTranslateCoordinates(dpy_, root_, root_, x, y, &at_x, &at_y, &child) == False) return false;
+        return child != None && child == x11::top_level_of(dpy_, window_);
+    }
+
+    void apply_base_style(ZOrder order) override {
+        XDeleteProperty(dpy_, window_, atom("XdndAware"));  // drag sources then offer it nothing
+        set_z_order(order);
+    }
+
+    void set_icons(const PngIcon&, const PngIcon&) override {}
+
+    std::vector<StackedWindow> windows_above(std::size_t limit) const override {
+        return x11::windows_above(dpy_, window_, limit);
+    }
+
+    std::optional<std::uint32_t> foreground_process() const override { return x11::foreground_process(dpy_); }
 
 private:
     Atom atom(const char* name) const { return XInternAtom(dpy_, name, False); }

@@ -1,13 +1,51 @@
+// WindowServices on Win32: window styles, DWM and the z-order of the main window's HWND.
+// [x] click-through, no-activate, topmost / not topmost / bottom, show, hide, activate, move and resize
+// [x] work areas, polled cursor and primary button (swap honoured), the window under the cursor
+// [x] base style, blur-behind without blur, layered alpha, drops refused, small and big icons
+// [x] the windows above ours and the foreground process, for the topmost guard
 #include "platform/window_services.h"
 
 #include <windows.h>
+
+#include <dwmapi.h>
+#include <ole2.h>
+#include <shellapi.h>
 
 namespace vc::platform {
 namespace {
 
 constexpr UINT kKeepRectNoActivate = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+// Borderless, but with a system menu and a minimise box so that the task bar can minimise and restore it.
+constexpr LONG_PTR kBaseStyle = WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
+// The icon format version CreateIconFromResourceEx expects.
+constexpr DWORD kIconVersion = 0x30000;
 
 PixelRect from_rect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
+HWND insert_after(ZOrder order) {
+    return order == ZOrder::Topmost ? HWND_TOPMOST : order == ZOrder::NotTopmost ? HWND_NOTOPMOST : HWND_BOTTOM;
+}
+
+// The compositor takes the window's per-pixel alpha once blur-behind is on; a region no pixel lies in keeps it
+// from blurring anything.
+void enable_alpha_without_blur(HWND hwnd) {
+    const HRGN nowhere = CreateRectRgn(0, 0, -1, -1);
+    DWM_BLURBEHIND blur{};
+    blur.dwFlags = DWM_BB_ENABLE | DWM_BB_BLURREGION;
+    blur.fEnable = TRUE;
+    blur.hRgnBlur = nowhere;
+    blur.fTransitionOnMaximized = FALSE;
+    DwmEnableBlurBehindWindow(hwnd, &blur);
+    if (nowhere != nullptr) DeleteObject(nowhere);
+}
+
+HICON icon_from_png(const PngIcon& icon) {
+    if (icon.png.empty()) return nullptr;
+    // The call only reads the bytes; its parameter is not const.
+    auto* bytes = const_cast<BYTE*>(icon.png.data());
+    return CreateIconFromResourceEx(bytes, static_cast<DWORD>(icon.png.size()), TRUE, kIconVersion, icon.edge,
+                                    icon.edge, LR_DEFAULTCOLOR);
+}
 
 class Win32WindowServices final : public WindowServices {
 public:
@@ -29,10 +67,11 @@ public:
     }
 
     void set_z_order(ZOrder order) override {
-        const HWND after = order == ZOrder::Topmost      ? HWND_TOPMOST
-                           : order == ZOrder::NotTopmost ? HWND_NOTOPMOST
-                                                         : HWND_BOTTOM;
-        SetWindowPos(hwnd_, after, 0, 0, 0, 0, kKeepRectNoActivate);
+        SetWindowPos(hwnd_, insert_after(order), 0, 0, 0, 0, kKeepRectNoActivate);
+    }
+
+    void put_back_on_top() override {
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, kKeepRectNoActivate | SWP_NOOWNERZORDER);
     }
 
     void show_no_activate() override { ShowWindow(hwnd_, SW_SHOWNA); }
@@ -70,6 +109,56 @@ public:
         // The physical button, so that a swapped mouse still reports its primary one.
         const int primary = GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON;
         return PointerState{p.x, p.y, (GetAsyncKeyState(primary) & 0x8000) != 0};
+    }
+
+    // A child window the shell may draw in still counts as ours.
+    bool owns_point(std::int32_t x, std::int32_t y) const override {
+        const HWND under = WindowFromPoint(POINT{x, y});
+        return under != nullptr && GetAncestor(under, GA_ROOT) == hwnd_;
+    }
+
+    void apply_base_style(ZOrder order) override {
+        SetWindowLongPtrW(hwnd_, GWL_STYLE, kBaseStyle);
+        enable_alpha_without_blur(hwnd_);
+        const LONG_PTR ex =
+            GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & ~LONG_PTR{WS_EX_WINDOWEDGE | WS_EX_APPWINDOW | WS_EX_LAYERED};
+        SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED | WS_EX_APPWINDOW);
+        SetLayeredWindowAttributes(hwnd_, 0, 255, LWA_ALPHA);
+        SetWindowPos(hwnd_, insert_after(order), 0, 0, 0, 0, kKeepRectNoActivate | SWP_FRAMECHANGED);
+        // Neither shell drops (WM_DROPFILES) nor an OLE drop target that a library may have registered.
+        DragAcceptFiles(hwnd_, FALSE);
+        RevokeDragDrop(hwnd_);
+    }
+
+    // The icons live as long as the window, which is as long as the process.
+    void set_icons(const PngIcon& small, const PngIcon& big) override {
+        if (const HICON icon = icon_from_png(small)) {
+            SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        }
+        if (const HICON icon = icon_from_png(big)) {
+            SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        }
+    }
+
+    std::vector<StackedWindow> windows_above(std::size_t limit) const override {
+        std::vector<StackedWindow> above;
+        for (HWND w = GetWindow(hwnd_, GW_HWNDPREV); w != nullptr && above.size() < limit;
+             w = GetWindow(w, GW_HWNDPREV)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(w, &process);
+            RECT r{};
+            GetWindowRect(w, &r);
+            above.push_back({process, IsWindowVisible(w) != FALSE, from_rect(r)});
+        }
+        return above;
+    }
+
+    std::optional<std::uint32_t> foreground_process() const override {
+        const HWND foreground = GetForegroundWindow();
+        if (foreground == nullptr) return std::nullopt;
+        DWORD process = 0;
+        GetWindowThreadProcessId(foreground, &process);
+        return process;
     }
 
 private:

@@ -87,6 +87,8 @@ public:
 
     // Drops the TCP connection without a close frame.
     void close();
+    // The client closed the connection, it failed, or close() dropped it.
+    bool ended() const { return io_->ended(); }
 
 private:
     std::unique_ptr<LoopbackStream> io_;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <string>
 
-// WebP frames through libwebp; the Windows build refuses WebP (image_decode_test).
 namespace vc::platform {
 namespace {
 

@@ -1,3 +1,5 @@
+// encode_webp (image_codec.h) through libwebp's encoder, on both targets.
+//   [x] lossless, every byte kept: colour under full transparency too
 #include "platform/image_codec.h"
 
 #include "platform/image_layout.h"

@@ -1,4 +1,4 @@
-// decode_webp_frames (animation_frames.h) through libwebp's animation decoder; the Windows build refuses WebP.
+// decode_webp_frames (animation_frames.h) through libwebp's demuxer and animation decoder, on both targets.
 //   [x] still and animated files, lossy and lossless, alpha; frames composited with their blending and disposal
 //   [x] delays from the frames' timestamps
 //   [x] canvas limits and the work bound checked from the container (the demuxer's frame count) before decoding

@@ -1,0 +1,36 @@
+#include "app/topmost_guard.h"
+
+#include "platform/os.h"
+
+#include <algorithm>
+
+namespace vc::app {
+
+bool overlaps(const platform::PixelRect& a, const platform::PixelRect& b) {
+    const auto right = [](const platform::PixelRect& r) { return std::int64_t{r.x} + r.width; };
+    const auto bottom = [](const platform::PixelRect& r) { return std::int64_t{r.y} + r.height; };
+    return a.x < right(b) && b.x < right(a) && a.y < bottom(b) && b.y < bottom(a);
+}
+
+bool covered_by_foreground(std::span<const platform::StackedWindow> above, const platform::PixelRect& ours,
+                           std::uint32_t foreground_process, std::uint32_t own_process) {
+    return std::ranges::any_of(above, [&](const platform::StackedWindow& w) {
+        return w.process == foreground_process && w.process != own_process && w.visible && overlaps(w.rect, ours);
+    });
+}
+
+void topmost_guard(App& app) {
+    if (app.frame_time - app.last_topmost_check < kTopmostCheckSeconds) return;
+    app.last_topmost_check = app.frame_time;
+    platform::WindowServices* window = app.hwnd ? app.window_services.get() : nullptr;
+    if (window == nullptr || !app.shown || !app.topmost_applied) return;
+    const auto foreground = window->foreground_process();
+    if (!foreground) return;
+    const std::uint32_t own = platform::process_id();
+    const platform::PixelRect ours = window->window_rect();
+    if (covered_by_foreground(window->windows_above(kTopmostWalkLimit), ours, *foreground, own)) {
+        window->put_back_on_top();
+    }
+}
+
+}  // namespace vc::app
