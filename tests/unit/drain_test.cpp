@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vc::chat {
@@ -257,6 +259,13 @@ TEST_F(DrainTest, EmoteListsReplaceTheirKeyAndARoomIdDropsTheTwitchChannelLists)
         app.event_tx.emplace(std::move(fetch_tx));
         drain();
         app.event_tx.emplace(std::move(events));
+        // Each fetch thread holds a sender until it ends; none may still be inside the HTTP library when the test
+        // process exits and the library's exit handlers free what it uses.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!fetch_rx.disconnected() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(fetch_rx.disconnected()) << "the fetches of the two ids end";
     }
     EXPECT_EQ(app.twitch_room_id, "12345");
     EXPECT_EQ(app.kick_user_id, "678");
