@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #define GLFW_INCLUDE_NONE
@@ -81,6 +82,7 @@ public:
           resize_ew_(glfwCreateStandardCursor(GLFW_HRESIZE_CURSOR)),
           resize_ns_(glfwCreateStandardCursor(GLFW_VRESIZE_CURSOR)) {
         glfwSetWindowUserPointer(window_, this);
+        active_ = this;
         glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
             const auto ours = key_from_glfw(key);
             if (!ours) return;
@@ -95,6 +97,11 @@ public:
             auto& input = self(w).input_;
             action == GLFW_PRESS ? input.button_down(*ours) : input.button_up(*ours);
         });
+        glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { self(w).refresh_hz_.reset(); });
+        // GLFW takes one monitor callback for the whole library; there is only ever one shell.
+        glfwSetMonitorCallback([](GLFWmonitor*, int) {
+            if (active_ != nullptr) active_->refresh_hz_.reset();
+        });
         glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
             self(w).input_.scroll(static_cast<float>(dx), static_cast<float>(dy));
         });
@@ -103,6 +110,8 @@ public:
 
     ~GlfwShell() override {
         glfwSetWindowUserPointer(window_, nullptr);
+        glfwSetMonitorCallback(nullptr);
+        active_ = nullptr;
         for (GLFWcursor* cursor : {arrow_, ibeam_, hand_, resize_ew_, resize_ns_}) {
             if (cursor != nullptr) glfwDestroyCursor(cursor);
         }
@@ -159,25 +168,11 @@ public:
             std::clamp<std::uint32_t>(canvas_->max_drawable_edge(), 1, x11::kMaxWindowEdge));
         return {edge, edge};
     }
+    // Asked every frame that runs unpaced, so it is looked up again only after the window moved or the monitors
+    // changed: the look-up costs round trips to the X server.
     double refresh_rate() const override {
-        // The monitor under the window's centre, else the primary one.
-        const PixelRect rect = window_rect();
-        const int cx = rect.x + rect.width / 2;
-        const int cy = rect.y + rect.height / 2;
-        int count = 0;
-        GLFWmonitor** list = glfwGetMonitors(&count);
-        GLFWmonitor* chosen = glfwGetPrimaryMonitor();
-        for (int i = 0; i < count; ++i) {
-            int x = 0, y = 0;
-            glfwGetMonitorPos(list[i], &x, &y);
-            const GLFWvidmode* mode = glfwGetVideoMode(list[i]);
-            if (mode != nullptr && cx >= x && cx < x + mode->width && cy >= y && cy < y + mode->height) {
-                chosen = list[i];
-                break;
-            }
-        }
-        const GLFWvidmode* mode = chosen != nullptr ? glfwGetVideoMode(chosen) : nullptr;
-        return mode != nullptr && mode->refreshRate > 0 ? mode->refreshRate : 0.0;
+        if (!refresh_hz_) refresh_hz_ = monitor_refresh_rate();
+        return *refresh_hz_;
     }
     void show() override { glfwShowWindow(window_); }
     void hide() override { glfwHideWindow(window_); }
@@ -250,7 +245,30 @@ public:
     void stop() override { stopped_ = true; }
 
 private:
+    static inline GlfwShell* active_ = nullptr;
+
     static GlfwShell& self(GLFWwindow* window) { return *static_cast<GlfwShell*>(glfwGetWindowUserPointer(window)); }
+
+    // The refresh rate of the monitor under the window's centre, else of the primary one; 0 when unknown.
+    double monitor_refresh_rate() const {
+        const PixelRect rect = window_rect();
+        const int cx = rect.x + rect.width / 2;
+        const int cy = rect.y + rect.height / 2;
+        int count = 0;
+        GLFWmonitor** list = glfwGetMonitors(&count);
+        GLFWmonitor* chosen = glfwGetPrimaryMonitor();
+        for (int i = 0; i < count; ++i) {
+            int x = 0, y = 0;
+            glfwGetMonitorPos(list[i], &x, &y);
+            const GLFWvidmode* mode = glfwGetVideoMode(list[i]);
+            if (mode != nullptr && cx >= x && cx < x + mode->width && cy >= y && cy < y + mode->height) {
+                chosen = list[i];
+                break;
+            }
+        }
+        const GLFWvidmode* mode = chosen != nullptr ? glfwGetVideoMode(chosen) : nullptr;
+        return mode != nullptr && mode->refreshRate > 0 ? mode->refreshRate : 0.0;
+    }
 
     void refresh_geometry() {
         float sx = 1, sy = 1;
@@ -272,6 +290,7 @@ private:
     GLFWcursor* resize_ns_;
     x11::DiagonalCursors diagonal_;
     float scale_ = 1;
+    mutable std::optional<double> refresh_hz_;
     PixelSize drawable_;
     bool hold_close_ = false;
     bool close_requested_ = false;

@@ -44,7 +44,7 @@ struct WglExtensions {
 
 template <typename Function>
 Function wgl_extension(const char* name) {
-    // The pointer is cast to the type its specification gives it.
+    // WGL hands out every entry point untyped; each is cast to the signature its extension defines.
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(wglGetProcAddress(name)));
 }
 
