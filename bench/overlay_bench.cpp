@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/frame.h"
-#include "batching_canvas.h"
+#include "bench_shell.h"
 #include "chat/handle_message.h"
 #include "support/chat_messages.h"
 
@@ -13,42 +13,6 @@ namespace {
 
 using namespace vc;
 
-// A window tall enough for 150 chat lines, some of them wrapped; drawing is batched as for the GPU, without one.
-class BenchShell final : public platform::Shell {
-public:
-    double clock = 0.0;
-    platform::PixelRect rect{0, 0, 420, 12000};
-    platform::InputState input_state;
-    bench::BatchingCanvas drawing;
-
-    double time() const override { return clock; }
-    float display_scale() const override { return 1.0f; }
-    platform::PixelSize drawable_size() const override { return {rect.width, rect.height}; }
-    platform::Vec2 logical_size() const override {
-        return {static_cast<float>(rect.width), static_cast<float>(rect.height)};
-    }
-    platform::PixelRect window_rect() const override { return rect; }
-    void set_window_rect(platform::PixelRect r) override { rect = r; }
-    platform::PixelSize max_window_size() const override { return {16384, 16384}; }
-    double refresh_rate() const override { return 60; }
-    void show() override {}
-    void hide() override {}
-    bool visible() const override { return true; }
-    bool minimised() const override { return false; }
-    void set_floating(bool) override {}
-    void set_focus_on_show(bool) override {}
-    std::vector<platform::MonitorInfo> monitors() const override { return {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}}; }
-    platform::NativeWindow native_window() const override { return {}; }
-    const platform::InputState& input() const override { return input_state; }
-    std::optional<std::string> clipboard_text() const override { return std::nullopt; }
-    void set_clipboard_text(std::string_view) override {}
-    void set_cursor(platform::CursorShape) override {}
-    void hold_close(bool) override {}
-    bool close_requested() const override { return false; }
-    platform::Canvas& canvas() override { return drawing; }
-    void stop() override {}
-};
-
 // Three frames of 28 x 28, 100 ms each.
 net::EmoteStrip animated_strip(std::string url) {
     return {std::move(url), std::vector<std::uint32_t>{100, 100, 100}, std::vector<std::uint8_t>(3 * 28 * 28 * 4, 200),
@@ -58,7 +22,8 @@ net::EmoteStrip animated_strip(std::string url) {
 // One overlay frame with 150 chat lines on screen, 50 of them with an animated emote; every layout is cached after
 // the first frame, as in a steady overlay.
 void overlay_frame_of_150_lines_with_50_animated_emotes(benchmark::State& state) {
-    BenchShell shell;
+    bench::BenchShell shell;  // tall enough for 150 chat lines, some of them wrapped
+    shell.rect.height = 12000;
     app::App app;
     app.run_mode = app::RunMode::Normal;
     app.fonts = render::make_font_set(1.0f);

@@ -11,6 +11,7 @@
 #include "net/emotes/list_fetch.h"
 #include "net/source_endpoints.h"
 #include "net/source_status.h"
+#include "panel/panel_state.h"
 #include "platform/canvas.h"
 #include "platform/global_hotkeys.h"
 #include "platform/shell.h"
@@ -20,6 +21,7 @@
 #include "selftest/probes.h"
 #include "settings/settings.h"
 #include "ui/logo.h"
+#include "ui/ui_state.h"
 
 #include <array>
 #include <cstdint>
@@ -106,20 +108,10 @@ struct App {
     std::optional<platform::PixelRect> restore_rect;  // the rectangle before a title-bar maximise, while maximised
     double last_title_press = -1.0;
     std::optional<double> hint_since;  // the overlay hint shows for a while after this
-    float panel_scroll = 0.0f;
 
-    // Panel view and editing. The channel fields hold what the user typed; they start as the saved channels.
-    std::uint8_t tab = 0;         // PanelTab, 0 connection
-    std::uint8_t about_view = 0;  // 0 none
-    std::string twitch_input;
-    std::string youtube_input;
-    std::string kick_input;
-
-    // Theme editor: the name field's text and the `theme` setting it was last filled from, so that a name being
-    // typed is kept until another theme is selected; and whether delete waits for its confirmation.
-    std::string theme_name_edit;
-    std::string theme_name_for;
-    bool theme_delete_confirm = false;
+    // The settings panel's place and fields, and the widgets' memory of the panel and its dialogs.
+    panel::PanelState panel;
+    ui::UiState ui;
     // The theme file dialog running on its own thread: its one answer, and whether it exports.
     std::optional<net::Channel<std::optional<std::filesystem::path>>::Receiver> theme_dialog_rx;
     bool theme_dialog_export = false;
@@ -155,6 +147,9 @@ struct App {
 
 // The settings-changed mark: the autosave runs 0.8 s after the first change that is not saved yet.
 void mark_settings_changed(App& app);
+
+// Every message is laid out again when next drawn: the layout generation moves on and the cached layouts go.
+void relayout_all(App& app);
 
 // Clears the mark and saves when the run has a settings file; success when there is none.
 std::expected<void, platform::IoError> save_settings_if_path(App& app);

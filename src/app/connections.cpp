@@ -63,7 +63,7 @@ std::string error_line(const App& app, const std::string& error) {
 }  // namespace
 
 void connect_twitch(App& app) {
-    std::string channel = net::normalize_twitch_channel(app.twitch_input);
+    std::string channel = net::normalize_twitch_channel(app.panel.twitch_input);
     stop_worker(app, ChatSource::Twitch);
     app.emotes.clear_scope(net::EmoteScope::TwitchChannel);
     if (channel.empty()) {
@@ -72,7 +72,7 @@ void connect_twitch(App& app) {
         app.sources.set_state(ChatSource::Twitch, net::SourceOff{});
         return;
     }
-    app.twitch_input = channel;
+    app.panel.twitch_input = channel;
     app.settings.twitch_channel = channel;
     app.running_twitch_channel = channel;
     mark_settings_changed(app);
@@ -83,7 +83,7 @@ void connect_twitch(App& app) {
 
 void connect_youtube(App& app) {
     stop_worker(app, ChatSource::YouTube);
-    app.settings.youtube_channel = std::string(unicode::trim(app.youtube_input));
+    app.settings.youtube_channel = std::string(unicode::trim(app.panel.youtube_input));
     mark_settings_changed(app);
     connect_optional(app, ChatSource::YouTube, app.settings.youtube_enabled, app.settings.youtube_channel,
                      net::run_youtube_source);
@@ -92,18 +92,24 @@ void connect_youtube(App& app) {
 void connect_kick(App& app) {
     stop_worker(app, ChatSource::Kick);
     app.emotes.clear_scope(net::EmoteScope::KickChannel);
-    app.kick_input = net::normalize_kick_channel(app.kick_input);
-    app.settings.kick_channel = app.kick_input;
+    app.panel.kick_input = net::normalize_kick_channel(app.panel.kick_input);
+    app.settings.kick_channel = app.panel.kick_input;
     mark_settings_changed(app);
     connect_optional(app, ChatSource::Kick, app.settings.kick_enabled, app.settings.kick_channel, net::run_kick_source);
 }
 
+void disconnect_twitch(App& app) {
+    stop_worker(app, ChatSource::Twitch);
+    app.running_twitch_channel.clear();
+    app.sources.set_state(ChatSource::Twitch, net::SourceOff{});
+}
+
 void apply_connections(App& app) {
-    const std::string twitch = net::normalize_twitch_channel(app.twitch_input);
+    const std::string twitch = net::normalize_twitch_channel(app.panel.twitch_input);
     if (!twitch.empty() && twitch != app.running_twitch_channel) connect_twitch(app);
     const settings::Settings& s = app.settings;
-    if (s.youtube_enabled && unicode::trim(app.youtube_input) != s.youtube_channel) connect_youtube(app);
-    if (s.kick_enabled && net::normalize_kick_channel(app.kick_input) != s.kick_channel) connect_kick(app);
+    if (s.youtube_enabled && unicode::trim(app.panel.youtube_input) != s.youtube_channel) connect_youtube(app);
+    if (s.kick_enabled && net::normalize_kick_channel(app.panel.kick_input) != s.kick_channel) connect_kick(app);
 
     const bool any_channel = !s.twitch_channel.empty() || (s.youtube_enabled && !s.youtube_channel.empty()) ||
                              (s.kick_enabled && !s.kick_channel.empty());
@@ -112,9 +118,9 @@ void apply_connections(App& app) {
         return;
     }
     open_panel(app);
-    app.tab = 0;
-    app.about_view = 0;
-    app.panel_scroll = 0.0f;
+    app.panel.tab = panel::PanelTab::Connection;
+    app.panel.about_view = panel::AboutView::None;
+    app.panel.scroll = 0.0f;
     app.toast.text = text(app, "toast.channel.first");
     app.toast.time = app.frame_time;
 }

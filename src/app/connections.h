@@ -16,6 +16,9 @@ void connect_twitch(App& app);
 void connect_youtube(App& app);
 void connect_kick(App& app);
 
+// Stops the Twitch source and forgets its channel; its status shows Off.
+void disconnect_twitch(App& app);
+
 // The connection page's "apply": reconnects exactly the platforms whose channel changed, then starts the overlay,
 // or opens the panel on the connection tab with a hint when no channel is set.
 void apply_connections(App& app);

@@ -2,6 +2,7 @@
 
 #include "app/pending.h"
 #include "overlay/overlay_draw.h"
+#include "panel/settings_panel.h"
 
 namespace vc::app {
 
@@ -10,7 +11,7 @@ void draw_content(App& app, platform::Shell& shell) {
     mask.overlay_active = app.overlay_active;
     const UiInput input = masked_input(app.input, mask);
     if (app.panel_open) {
-        draw_settings_panel(app, shell, input);
+        panel::draw_settings_panel(app, shell, input);
     } else {
         overlay::draw_overlay(app, shell, input);
     }

@@ -6,6 +6,7 @@
 #include "app/pending.h"
 #include "app/topmost_guard.h"
 #include "chat/drain.h"
+#include "panel/panel_navigation.h"
 #include "win/command_queue.h"
 #include "win/hotkeys.h"
 
@@ -60,8 +61,8 @@ void run_command(App& app, platform::Shell& shell, win::AppCommand command) {
             apply_connections(app);
         }
         break;
-    case AppCommand::TraySupport: open_support_page(app, true); break;
-    case AppCommand::TrayDonate: open_support_page(app, false); break;
+    case AppCommand::TraySupport: panel::open_support_page(app, true); break;
+    case AppCommand::TrayDonate: panel::open_support_page(app, false); break;
     case AppCommand::TrayQuit: app.quit_requested = true; break;
     }
 }
@@ -106,6 +107,7 @@ WaitHint frame(App& app, platform::Shell& shell) {
     if (app.material) canvas.use_material(app.material);
     draw_content(app, shell);
     canvas.use_material(std::nullopt);
+    ui::drop_unseen_focus(app.ui);
 
     if (autosave_due(app.settings_dirty, app.dirty_since, app.frame_time)) (void)save_settings_if_path(app);
     return frame_wait_hint(app, shell);

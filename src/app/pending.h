@@ -16,14 +16,10 @@ void run_crash_startup(App& app);
 bool check_pending_at_start(App& app);
 // A what's-new card or a dialog waits for the user, which keeps the start in window mode.
 bool front_layer_waiting(const App& app);
-// Opens the panel on the help (support = true) or the donate page.
-void open_support_page(App& app, bool support);
 // The theme dialog's answer, one update event.
 void drain_worker_results(App& app);
 // The six-hourly update check (normal mode).
 void timed_update_check(App& app);
-// The settings panel with its own input copy.
-void draw_settings_panel(App& app, platform::Shell& shell, const UiInput& input);
 // Over everything else: the first queued dialog, or else the what's-new card.
 void draw_front_layer(App& app, platform::Shell& shell);
 // On quit: starts a downloaded update's installer when one waits.

@@ -35,7 +35,7 @@ void connect_and_choose_mode(App& app) {
         return;
     }
     if (app.settings.auto_connect) {
-        if (!unicode::trim(app.twitch_input).empty()) connect_twitch(app);
+        if (!unicode::trim(app.panel.twitch_input).empty()) connect_twitch(app);
         connect_youtube(app);
         connect_kick(app);
     }

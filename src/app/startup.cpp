@@ -75,9 +75,11 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     app.source_endpoints = endpoints.sources;
     app.emote_endpoints = endpoints.emotes;
     load_settings(app);
-    app.twitch_input = app.settings.twitch_channel;
-    app.youtube_input = app.settings.youtube_channel;
-    app.kick_input = app.settings.kick_channel;
+    app.panel.twitch_input = app.settings.twitch_channel;
+    app.panel.youtube_input = app.settings.youtube_channel;
+    app.panel.kick_input = app.settings.kick_channel;
+    app.panel.settings_hotkey_key = app.settings.hotkey.key;
+    app.panel.history_hotkey_key = app.settings.history_hotkey.key;
     app.scale = std::max(shell.display_scale(), 0.5f);
     app.frame_time = shell.time();
     app.fonts = render::make_font_set(app.scale);

@@ -90,16 +90,15 @@ void add_custom_theme(App& app, settings::Theme theme) {
     app.settings.theme = theme.name;
     app.settings.custom_themes.push_back(std::move(theme));
     refresh_theme_name(app);
-    ++app.layout_generation;
-    for (net::ChatMessage& message : app.messages) message.layout.reset();
+    relayout_all(app);
     mark_settings_changed(app);
 }
 
 void refresh_theme_name(App& app) {
-    if (app.theme_name_for == app.settings.theme) return;
-    app.theme_name_for = app.settings.theme;
-    app.theme_name_edit = app.settings.theme;
-    app.theme_delete_confirm = false;
+    if (app.panel.theme_name_for == app.settings.theme) return;
+    app.panel.theme_name_for = app.settings.theme;
+    app.panel.theme_name_edit = app.settings.theme;
+    app.panel.theme_delete_confirm = false;
 }
 
 }  // namespace vc::app

@@ -34,6 +34,20 @@ UiInput make_ui_input(const platform::InputState& in, const PointerPoll& pointer
     return out;
 }
 
+namespace {
+
+// A field that kept the focus behind a dialog or card must not lose characters to keys meant for the front.
+void clear_editing_keys(UiInput& input) {
+    input.backspace = false;
+    input.del = false;
+    input.left = false;
+    input.right = false;
+    input.home = false;
+    input.end = false;
+}
+
+}  // namespace
+
 UiInput masked_input(UiInput input, const InputMask& mask) {
     if (!mask.overlay_active && mask.dialog_queued) {
         input.pointer_present = false;
@@ -43,9 +57,11 @@ UiInput masked_input(UiInput input, const InputMask& mask) {
         input.escape = false;
         input.typed.clear();
         input.paste.reset();
+        clear_editing_keys(input);
     }
     if (const auto& card = mask.whats_new_card) {
         input.escape = false;
+        clear_editing_keys(input);
         if (input.pointer_x >= card->x && input.pointer_x <= card->x + card->width && input.pointer_y >= card->y &&
             input.pointer_y <= card->y + card->height) {
             input.pointer_present = false;

@@ -35,11 +35,15 @@ void open_panel(App& app) {
     }
     if (!app.panel_open) {
         app.panel_open = true;
-        app.panel_scroll = 0.0f;
+        app.panel.scroll = 0.0f;
     }
 }
 
-void close_panel(App& app) { app.panel_open = false; }
+void close_panel(App& app) {
+    app.panel_open = false;
+    app.ui.focus.reset();
+    app.ui.color_editor.reset();
+}
 
 void enter_overlay_mode(App& app) {
     app.panel_open = false;

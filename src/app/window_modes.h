@@ -10,7 +10,7 @@ namespace vc::app {
 // Leaves overlay mode, shows and (normal mode) activates the window, opens the panel; an open panel keeps its
 // scroll offset.
 void open_panel(App& app);
-// Closes the settings panel and stays in window mode.
+// Closes the settings panel and stays in window mode; no field keeps the keyboard and no colour editor stays open.
 void close_panel(App& app);
 // Closes the panel, starts overlay mode with a fresh fade and hint, shows the window unactivated, saves the
 // settings.

@@ -141,11 +141,7 @@ bool is_redirect(int status) {
 
 }  // namespace
 
-bool same_header_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return unicode::ascii_lower(x) == unicode::ascii_lower(y);
-           });
-}
+bool same_header_name(std::string_view a, std::string_view b) { return unicode::equal_ignoring_ascii_case(a, b); }
 
 std::optional<HttpHeader> parse_header_line(std::string_view line) {
     const std::size_t colon = line.find(':');

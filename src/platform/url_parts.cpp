@@ -8,9 +8,7 @@
 namespace vc::platform {
 
 bool starts_with_ascii_ci(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
-               return unicode::ascii_lower(a) == unicode::ascii_lower(b);
-           });
+    return s.size() >= prefix.size() && unicode::equal_ignoring_ascii_case(s.substr(0, prefix.size()), prefix);
 }
 
 std::optional<UrlParts> split_url(std::string_view url) {

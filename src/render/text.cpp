@@ -116,6 +116,9 @@ float draw_runs(platform::Canvas& canvas, FontSet& fonts, std::string_view text,
 
 void draw_text_fitted(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,
                       float y, float size, platform::Color color, float max_width) {
+    // Callers size boxes as text width plus padding and pass the box less the padding; the float sum and
+    // difference may come back a hair below the width, which must not cut a text that fits.
+    max_width += kFitTolerance;
     if (text_width(fonts, text, slot, size) <= max_width) {
         draw_runs(canvas, fonts, text, slot, x, y, size, color);
         return;

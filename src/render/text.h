@@ -21,6 +21,9 @@ float text_width(FontSet& fonts, std::string_view text, std::uint32_t slot, floa
 float draw_runs(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,
                 float y, float size, platform::Color color);
 
+// How far a text may exceed max_width and still count as fitting, logical pixels.
+inline constexpr float kFitTolerance = 0.01f;
+
 // Draws the text, or when it is wider than max_width the longest shortening that fits with "…" after it (blanks
 // before the "…" trimmed); nothing when not even "…" fits.
 void draw_text_fitted(platform::Canvas& canvas, FontSet& fonts, std::string_view text, std::uint32_t slot, float x,

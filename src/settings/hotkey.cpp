@@ -34,8 +34,7 @@ std::string hotkey_label(const Hotkey& hotkey, bool german) {
 
 bool same_hotkey(const Hotkey& a, const Hotkey& b) {
     if (a.ctrl != b.ctrl || a.shift != b.shift || a.alt != b.alt || a.win != b.win) return false;
-    return std::ranges::equal(a.key, b.key,
-                              [](char x, char y) { return unicode::ascii_lower(x) == unicode::ascii_lower(y); });
+    return unicode::equal_ignoring_ascii_case(a.key, b.key);
 }
 
 std::expected<Hotkey, jsonio::ReadError> hotkey_from_json(const jsonio::Value& j) {

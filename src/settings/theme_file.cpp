@@ -25,14 +25,6 @@ const std::array<jsonio::Field<ThemeFile>, 3> kFields{
 
 constexpr std::array<std::string_view, 5> kColorKeys{"bg", "msg_bg", "accent", "text", "name_custom"};
 
-bool names_equal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (unicode::ascii_lower(a[i]) != unicode::ascii_lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool refused_in_file_names(char32_t cp) {
     constexpr std::u32string_view reserved = U"<>:\"/\\|?*";
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || reserved.find(cp) != std::u32string_view::npos;
@@ -97,10 +89,10 @@ std::string theme_export_file_name(std::string_view selected_name) {
 
 bool theme_name_taken(const std::vector<Theme>& custom_themes, std::string_view name) {
     for (const Theme& t : builtin_themes()) {
-        if (names_equal(t.name, name)) return true;
+        if (unicode::equal_ignoring_ascii_case(t.name, name)) return true;
     }
     for (const Theme& t : custom_themes) {
-        if (names_equal(t.name, name)) return true;
+        if (unicode::equal_ignoring_ascii_case(t.name, name)) return true;
     }
     return false;
 }

@@ -12,6 +12,8 @@
 #include "settings/theme.h"
 #include "app/window_drag.h"
 #include "support/chat_messages.h"
+#include "support/linux/real_window_run.h"
+#include "support/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,53 +26,13 @@
 namespace vc {
 namespace {
 
-// Straight RGB of a read-back pixel, in logical coordinates from the top-left.
-struct Pixel {
-    int r = 0, g = 0, b = 0, a = 0;
-};
+using test::Picture;
+using test::Pixel;
 
-class Picture {
-public:
-    Picture(platform::ReadBack frame, float scale) : frame_(std::move(frame)), scale_(scale) {}
-
-    Pixel at(float x, float y) const {
-        const int px = static_cast<int>(x * scale_), py = static_cast<int>(y * scale_);
-        if (px < 0 || py < 0 || px >= frame_.width || py >= frame_.height) return {};
-        const std::size_t i = (static_cast<std::size_t>(frame_.height - 1 - py) * frame_.width + px) * 4;
-        return {frame_.rgba[i], frame_.rgba[i + 1], frame_.rgba[i + 2], frame_.rgba[i + 3]};
-    }
-
-    // Pixels of the logical rectangle for which the test holds.
-    int count(float x, float y, float w, float h, const std::function<bool(Pixel)>& test) const {
-        int n = 0;
-        for (float py = y; py < y + h; py += 1.0f / scale_) {
-            for (float px = x; px < x + w; px += 1.0f / scale_) n += test(at(px, py));
-        }
-        return n;
-    }
-
-private:
-    platform::ReadBack frame_;
-    float scale_;
-};
-
-// Runs the real start-up and frame in the self-test's window mode; `step` sees each frame after it was drawn
-// and returns false to stop.
+// The self-test's window mode.
 void run_program(const std::function<void(app::App&)>& prepare,
                  const std::function<bool(app::App&, platform::Shell&, int)>& step) {
-    std::optional<app::App> app;
-    int frame = 0;
-    platform::WindowConfig config;
-    config.focus_on_show = false;
-    const auto run = platform::run_shell(config, [&](platform::Shell& shell) {
-        if (!app) {
-            app.emplace(app::start_app({}, app::RunMode::SelfTest, shell));
-            prepare(*app);
-        }
-        app::frame(*app, shell);
-        if (!step(*app, shell, ++frame)) shell.stop();
-    });
-    ASSERT_TRUE(run.has_value()) << (run ? "" : run.error().what);
+    test::run_in_real_window({}, prepare, step);
 }
 
 // A 2-frame 28 x 28 emote, red then blue, 100 ms each.

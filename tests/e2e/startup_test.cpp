@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -96,7 +98,7 @@ void request_close(::Display* dpy, Window window) {
     XFlush(dpy);
 }
 
-TEST(Startup, AFirstStartGreetsAndACloseRequestSavesTheWindow) {
+TEST(Startup, AFirstStartOpensThePanelGreetsAndACloseRequestSavesTheWindow) {
     test::TempDir dir;
     Display display;
     ASSERT_NE(display.get(), nullptr) << "no X display";
@@ -108,8 +110,14 @@ TEST(Startup, AFirstStartGreetsAndACloseRequestSavesTheWindow) {
 
     XWindowAttributes attributes{};
     ASSERT_NE(XGetWindowAttributes(display.get(), *window, &attributes), 0);
-    // The welcome line is the newest message: its accent bar stands at the bottom left, above the edge inset.
+    // With no channel yet the settings panel is open: its footer button fills the bottom in the accent colour.
+    EXPECT_GT(accent_pixels(display.get(), *window, 14, attributes.height - 40, 20, 20), 300) << "no panel";
+    // Escape closes it, and the welcome line is the newest message: its accent bar stands at the bottom left,
+    // above the edge inset.
+    ASSERT_EQ(std::system("xdotool key Escape"), 0);
+    std::this_thread::sleep_for(1500ms);
     EXPECT_GT(accent_pixels(display.get(), *window, 6, attributes.height - 60, 4, 50), 20) << "no welcome line";
+    EXPECT_LT(accent_pixels(display.get(), *window, 14, attributes.height - 40, 20, 20), 300) << "panel still open";
 
     int x = 0, y = 0;
     Window child = 0;

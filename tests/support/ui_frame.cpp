@@ -2,6 +2,7 @@
 
 #include "platform/os.h"
 #include "support/fixed_advance_font.h"
+#include "support/frame_input.h"
 
 namespace vc::test {
 
@@ -10,22 +11,13 @@ UiFrameTest::UiFrameTest()
 
 void UiFrameTest::next_frame() {
     canvas.calls.clear();
-    ui::UiInput fresh;
-    fresh.pointer_x = input.pointer_x;
-    fresh.pointer_y = input.pointer_y;
-    fresh.pointer_present = input.pointer_present;
-    fresh.button_held = input.button_held;
-    input = fresh;
+    input = next_input(input);
     state.hover = false;
     state.press_taken = false;
 }
 
 void UiFrameTest::press_at(float x, float y) {
-    input.pointer_x = x;
-    input.pointer_y = y;
-    input.pointer_present = true;
-    input.button_held = true;
-    input.pressed = true;
+    press_input_at(input, x, y);
 }
 
 void UiFrameTest::press_on(const DrawnText& text) { press_at(text.x + text.width / 2, text.baseline - 4); }

@@ -125,22 +125,22 @@ TEST_F(SourceControl, AConnectStopsTheOldThreadAndStartsAFreshOne) {
     struct Case {
         ChatSource source;
         void (*connect)(App&);
-        std::string App::*input;
+        std::string panel::PanelState::*input;
         const char* typed;
         std::string settings::Settings::*setting;
         const char* saved;
     };
     const Case cases[] = {
-        {ChatSource::Twitch, connect_twitch, &App::twitch_input, " #SomeName ", &settings::Settings::twitch_channel,
+        {ChatSource::Twitch, connect_twitch, &panel::PanelState::twitch_input, " #SomeName ", &settings::Settings::twitch_channel,
          "somename"},
-        {ChatSource::YouTube, connect_youtube, &App::youtube_input, " @Handle ", &settings::Settings::youtube_channel,
+        {ChatSource::YouTube, connect_youtube, &panel::PanelState::youtube_input, " @Handle ", &settings::Settings::youtube_channel,
          "@Handle"},
-        {ChatSource::Kick, connect_kick, &App::kick_input, "@Streamer", &settings::Settings::kick_channel, "streamer"},
+        {ChatSource::Kick, connect_kick, &panel::PanelState::kick_input, "@Streamer", &settings::Settings::kick_channel, "streamer"},
     };
     app.settings.youtube_enabled = app.settings.kick_enabled = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
-        app.*c.input = c.typed;
+        app.panel.*c.input = c.typed;
         c.connect(app);
         const std::uint64_t first = app.sources.generation(c.source);
         ASSERT_TRUE(app.sources.running(c.source));
@@ -156,17 +156,17 @@ TEST_F(SourceControl, AConnectStopsTheOldThreadAndStartsAFreshOne) {
         EXPECT_EQ(platform_status(app, c.source), SourceState{net::SourceConnecting{}});
         EXPECT_TRUE(app.sources.running(c.source));
     }
-    EXPECT_EQ(app.twitch_input, "somename");
+    EXPECT_EQ(app.panel.twitch_input, "somename");
     EXPECT_EQ(app.running_twitch_channel, "somename");
-    EXPECT_EQ(app.youtube_input, " @Handle ");  // the field keeps what was typed
-    EXPECT_EQ(app.kick_input, "streamer");
+    EXPECT_EQ(app.panel.youtube_input, " @Handle ");  // the field keeps what was typed
+    EXPECT_EQ(app.panel.kick_input, "streamer");
     EXPECT_TRUE(app.settings_dirty);
     EXPECT_EQ(app.dirty_since, 50.0);
 }
 
 TEST_F(SourceControl, AConnectForgetsTheOldChannelsEmotesAndConnectedLine) {
     have_emotes();
-    app.twitch_input = "name";
+    app.panel.twitch_input = "name";
     connect_twitch(app);
     EXPECT_FALSE(has_emotes(net::EmoteScope::TwitchChannel));
     EXPECT_TRUE(has_emotes(net::EmoteScope::KickChannel));
@@ -181,18 +181,18 @@ TEST_F(SourceControl, AConnectForgetsTheOldChannelsEmotesAndConnectedLine) {
 }
 
 TEST_F(SourceControl, ATwitchInputWithoutAChannelOnlyDisconnects) {
-    app.twitch_input = "name";
+    app.panel.twitch_input = "name";
     connect_twitch(app);
     const std::uint64_t running = app.sources.generation(ChatSource::Twitch);
     app.settings_dirty = false;
 
-    app.twitch_input = "!!!";
+    app.panel.twitch_input = "!!!";
     connect_twitch(app);
     EXPECT_FALSE(app.sources.running(ChatSource::Twitch));
     EXPECT_EQ(platform_status(app, ChatSource::Twitch), SourceState{net::SourceOff{}});
     EXPECT_TRUE(wait_for_status(ChatSource::Twitch, running, net::SourceOff{}));
     EXPECT_EQ(app.settings.twitch_channel, "name");
-    EXPECT_EQ(app.twitch_input, "!!!");
+    EXPECT_EQ(app.panel.twitch_input, "!!!");
     EXPECT_EQ(app.running_twitch_channel, "");
     EXPECT_FALSE(app.settings_dirty);
 }
@@ -215,7 +215,7 @@ TEST_F(SourceControl, PlatformsThatAreNotWantedShowOffWithoutAThread) {
         SCOPED_TRACE(c.name);
         app.run_mode = c.mode;
         app.settings.youtube_enabled = app.settings.kick_enabled = c.enabled;
-        app.twitch_input = app.youtube_input = app.kick_input = c.typed;
+        app.panel.twitch_input = app.panel.youtube_input = app.panel.kick_input = c.typed;
         connect_youtube(app);
         connect_kick(app);
         if (c.mode != RunMode::Normal) connect_twitch(app);
@@ -226,7 +226,7 @@ TEST_F(SourceControl, PlatformsThatAreNotWantedShowOffWithoutAThread) {
         // The settings follow the fields even when nothing connects; an empty Kick field clears the channel.
         // In a test mode Twitch with a channel shows Connecting all the same.
         EXPECT_EQ(app.settings.youtube_channel, c.saved);
-        EXPECT_EQ(app.settings.kick_channel, app.kick_input);
+        EXPECT_EQ(app.settings.kick_channel, app.panel.kick_input);
         if (c.mode != RunMode::Normal) {
             EXPECT_FALSE(app.sources.running(ChatSource::Twitch));
             EXPECT_EQ(platform_status(app, ChatSource::Twitch), SourceState{net::SourceConnecting{}});
@@ -251,9 +251,9 @@ TEST_F(SourceControl, TheChannelFieldsStartAsTheSavedChannelsSoAnApplyKeepsThem)
     local.sources.twitch_chat = "wss://127.0.0.1:1";
     local.emotes = {"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", {}};
     app = start_app(LaunchOptions{}, RunMode::Normal, shell, local);
-    EXPECT_EQ(app.twitch_input, "somename");
-    EXPECT_EQ(app.youtube_input, "@yt");
-    EXPECT_EQ(app.kick_input, "streamer");
+    EXPECT_EQ(app.panel.twitch_input, "somename");
+    EXPECT_EQ(app.panel.youtube_input, "@yt");
+    EXPECT_EQ(app.panel.kick_input, "streamer");
 
     // The tray's overlay command before the panel was ever opened connects Twitch and keeps the other channels.
     apply_connections(app);
@@ -272,9 +272,9 @@ struct ApplyConnections : SourceControl {
         setup();
         app.run_mode = RunMode::SelfTest;
         auto& s = app.settings;
-        s.twitch_channel = app.running_twitch_channel = app.twitch_input = "somename";
-        s.youtube_channel = app.youtube_input = "@yt";
-        s.kick_channel = app.kick_input = "streamer";
+        s.twitch_channel = app.running_twitch_channel = app.panel.twitch_input = "somename";
+        s.youtube_channel = app.panel.youtube_input = "@yt";
+        s.kick_channel = app.panel.kick_input = "streamer";
         s.youtube_enabled = s.kick_enabled = true;
     }
     std::vector<ChatSource> reconnected() const {
@@ -306,9 +306,9 @@ TEST_F(ApplyConnections, ReconnectsExactlyThePlatformsWhoseChannelChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        app.twitch_input = c.twitch;
-        app.youtube_input = c.youtube;
-        app.kick_input = c.kick;
+        app.panel.twitch_input = c.twitch;
+        app.panel.youtube_input = c.youtube;
+        app.panel.kick_input = c.kick;
         app.settings.kick_enabled = c.kick_enabled;
         apply_connections(app);
         EXPECT_EQ(reconnected(), c.reconnected);
@@ -338,15 +338,15 @@ TEST_F(ApplyConnections, WithoutAnyChannelOpensTheConnectionTabWithAHint) {
         SCOPED_TRACE(c.name);
         reset();
         App& a = app;
-        a.settings.twitch_channel = a.running_twitch_channel = a.twitch_input = c.twitch;
-        a.settings.youtube_channel = a.youtube_input = c.youtube;
-        a.settings.kick_channel = a.kick_input = c.kick;
+        a.settings.twitch_channel = a.running_twitch_channel = a.panel.twitch_input = c.twitch;
+        a.settings.youtube_channel = a.panel.youtube_input = c.youtube;
+        a.settings.kick_channel = a.panel.kick_input = c.kick;
         a.settings.youtube_enabled = c.youtube_enabled;
         a.settings.language = c.language;
         a.panel_open = true;
-        a.tab = 2;
-        a.about_view = 3;
-        a.panel_scroll = 120.0f;
+        a.panel.tab = panel::PanelTab::Settings;
+        a.panel.about_view = panel::AboutView::Privacy;
+        a.panel.scroll = 120.0f;
         apply_connections(a);
         if (c.toast == nullptr) {
             EXPECT_TRUE(a.overlay_active);
@@ -355,9 +355,9 @@ TEST_F(ApplyConnections, WithoutAnyChannelOpensTheConnectionTabWithAHint) {
         }
         EXPECT_FALSE(a.overlay_active);
         EXPECT_TRUE(a.panel_open);
-        EXPECT_EQ(a.tab, 0);
-        EXPECT_EQ(a.about_view, 0);
-        EXPECT_EQ(a.panel_scroll, 0.0f);
+        EXPECT_EQ(a.panel.tab, panel::PanelTab::Connection);
+        EXPECT_EQ(a.panel.about_view, panel::AboutView::None);
+        EXPECT_EQ(a.panel.scroll, 0.0f);
         EXPECT_EQ(a.toast.text, c.toast);
         EXPECT_EQ(a.toast.time, 50.0);
     }

@@ -33,9 +33,9 @@ struct StartFixture : ::testing::Test {
         for (const ChatSource s : {ChatSource::Twitch, ChatSource::YouTube, ChatSource::Kick}) app.sources.stop_source(s);
     }
     void start() {
-        app.twitch_input = app.settings.twitch_channel;
-        app.youtube_input = app.settings.youtube_channel;
-        app.kick_input = app.settings.kick_channel;
+        app.panel.twitch_input = app.settings.twitch_channel;
+        app.panel.youtube_input = app.settings.youtube_channel;
+        app.panel.kick_input = app.settings.kick_channel;
         init_window(app, shell);
     }
     bool welcome_shown() const {

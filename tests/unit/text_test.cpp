@@ -191,6 +191,13 @@ TEST_F(TextTest, FittedTextShortensWithAnEllipsis) {
         draw_text_fitted(out, fresh, c.text, kSlotRegular, 7.3f, 12, kSize, kInk, max_width);
         EXPECT_EQ(out.calls_of<Quad>(), drawn_alone(c.drawn, kSlotRegular, 7.3f, 12)) << c.text << " in " << max_width;
     }
+    // A pill sized as its label's width plus padding hands on its width less the padding, which the float sum and
+    // difference may leave a hair short: the label must still stand whole.
+    FontSet fresh = make_font_set(1.0f);
+    test::FakeCanvas out;
+    const float label = text_width(fresh, "Deutsch", kSlotRegular, kSize);
+    draw_text_fitted(out, fresh, "Deutsch", kSlotRegular, 7.3f, 12, kSize, kInk, label - 0.001f);
+    EXPECT_EQ(out.calls_of<Quad>(), drawn_alone("Deutsch", kSlotRegular, 7.3f, 12));
 }
 
 TEST_F(TextTest, WrapBreaksAtNewlinesBlanksAndInsideLongWords) {

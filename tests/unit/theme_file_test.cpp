@@ -143,7 +143,7 @@ TEST_F(ThemeFiles, ImportSanitisesNamesTheThemeFreelyAndSelectsIt) {
     EXPECT_EQ(t.text, "#ABCDEF");
     EXPECT_EQ(t.accent, Theme{}.accent);  // absent colours are the default theme's
     EXPECT_EQ(app.settings.theme, "Hell (3)");
-    EXPECT_EQ(app.theme_name_edit, "Hell (3)");
+    EXPECT_EQ(app.panel.theme_name_edit, "Hell (3)");
     EXPECT_EQ(app.layout_generation, generation + 2);
     EXPECT_FALSE(app.messages[0].layout.has_value());
     EXPECT_TRUE(app.settings_dirty);
@@ -282,18 +282,18 @@ TEST_F(ThemeFiles, DuplicateCopiesTheSelectedThemeUnderAFreeName) {
 TEST_F(ThemeFiles, NameFieldKeepsWhatIsTypedUntilAnotherThemeIsSelected) {
     app.settings.theme = "Hell";
     refresh_theme_name(app);
-    EXPECT_EQ(app.theme_name_edit, "Hell");
+    EXPECT_EQ(app.panel.theme_name_edit, "Hell");
 
-    app.theme_name_edit = "Hel";  // the user is typing
-    app.theme_delete_confirm = true;
+    app.panel.theme_name_edit = "Hel";  // the user is typing
+    app.panel.theme_delete_confirm = true;
     refresh_theme_name(app);
-    EXPECT_EQ(app.theme_name_edit, "Hel");
-    EXPECT_TRUE(app.theme_delete_confirm);
+    EXPECT_EQ(app.panel.theme_name_edit, "Hel");
+    EXPECT_TRUE(app.panel.theme_delete_confirm);
 
     app.settings.theme = "Mitternacht";
     refresh_theme_name(app);
-    EXPECT_EQ(app.theme_name_edit, "Mitternacht");
-    EXPECT_FALSE(app.theme_delete_confirm);
+    EXPECT_EQ(app.panel.theme_name_edit, "Mitternacht");
+    EXPECT_FALSE(app.panel.theme_delete_confirm);
 }
 
 // ---- the dialog thread and its answer ----

@@ -387,16 +387,22 @@ TEST(UiInputMask, DialogsAndTheWhatsNewCard) {
     full.pointer_y = 60;
     full.wheel = 1;
     full.pointer_present = full.button_held = full.pressed = true;
-    full.enter = full.escape = full.backspace = true;
+    full.enter = full.escape = true;
+    full.backspace = full.del = full.left = full.right = full.home = full.end = true;
+    // A field focused behind the front layer must not lose or move anything by the editing keys.
+    const auto no_editing_keys = [](const UiInput& in) {
+        return !(in.backspace || in.del || in.left || in.right || in.home || in.end);
+    };
 
     const UiInput unmasked = masked_input(full, {.overlay_active = true, .dialog_queued = true, .whats_new_card = std::nullopt});
-    EXPECT_TRUE(unmasked.pressed && unmasked.escape && unmasked.paste);
+    EXPECT_TRUE(unmasked.pressed && unmasked.escape && unmasked.paste && unmasked.backspace && unmasked.end);
 
     const UiInput dialog = masked_input(full, {.dialog_queued = true, .whats_new_card = std::nullopt});
     EXPECT_FALSE(dialog.pointer_present || dialog.pressed || dialog.enter || dialog.escape || dialog.paste);
     EXPECT_TRUE(dialog.typed.empty());
     EXPECT_EQ(dialog.wheel, 0.0f);
-    EXPECT_TRUE(dialog.button_held && dialog.backspace);
+    EXPECT_TRUE(dialog.button_held);
+    EXPECT_TRUE(no_editing_keys(dialog));
 
     struct Case {
         LogicalRect card;
@@ -415,6 +421,7 @@ TEST(UiInputMask, DialogsAndTheWhatsNewCard) {
         EXPECT_EQ(card.pressed, !c.over);
         EXPECT_EQ(card.wheel, c.over ? 0.0f : 1.0f);
         EXPECT_TRUE(card.enter && card.paste);
+        EXPECT_TRUE(no_editing_keys(card));
     }
 }
 

@@ -85,20 +85,20 @@ TEST_F(ModesFixture, StylesFollowTheModeAndTheSettings) {
 
 TEST_F(ModesFixture, OpenPanelActivatesEveryTimeButKeepsAnOpenPanelsScroll) {
     open_panel(app);
-    app.panel_scroll = 80.0f;
+    app.panel.scroll = 80.0f;
     window->calls.clear();
 
     open_panel(app);
 
     EXPECT_EQ(window->calls, (Calls{"activate"}));  // already in window mode and shown: no style change
-    EXPECT_EQ(app.panel_scroll, 80.0f);
+    EXPECT_EQ(app.panel.scroll, 80.0f);
 
     app.panel_open = false;
-    app.panel_scroll = 80.0f;
+    app.panel.scroll = 80.0f;
     app.run_mode = RunMode::SelfTest;
     window->calls.clear();
     open_panel(app);
-    EXPECT_EQ(app.panel_scroll, 0.0f);
+    EXPECT_EQ(app.panel.scroll, 0.0f);
     EXPECT_TRUE(window->calls.empty()) << "a test mode never takes the foreground";
 }
 

@@ -159,12 +159,6 @@ std::string expected_accept(std::string_view key) {
     return base64(digest.data(), size);
 }
 
-bool equals_ascii_ci(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return unicode::ascii_lower(x) == unicode::ascii_lower(y);
-           });
-}
-
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -175,7 +169,7 @@ std::string_view trim(std::string_view s) {
 bool has_token(std::string_view value, std::string_view token) {
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
-        if (equals_ascii_ci(trim(value.substr(0, comma)), token)) return true;
+        if (unicode::equal_ignoring_ascii_case(trim(value.substr(0, comma)), token)) return true;
         if (comma == std::string_view::npos) break;
         value.remove_prefix(comma + 1);
     }
@@ -204,15 +198,15 @@ Result check_upgrade_response(std::string_view head, std::string_view key) {
         if (colon == std::string_view::npos) return bad();
         const std::string_view name = line.substr(0, colon);
         const std::string_view value = trim(line.substr(colon + 1));
-        if (equals_ascii_ci(name, "Upgrade")) {
-            upgrade = equals_ascii_ci(value, "websocket");
-        } else if (equals_ascii_ci(name, "Connection")) {
+        if (unicode::equal_ignoring_ascii_case(name, "Upgrade")) {
+            upgrade = unicode::equal_ignoring_ascii_case(value, "websocket");
+        } else if (unicode::equal_ignoring_ascii_case(name, "Connection")) {
             connection = has_token(value, "upgrade");
-        } else if (equals_ascii_ci(name, "Sec-WebSocket-Accept")) {
+        } else if (unicode::equal_ignoring_ascii_case(name, "Sec-WebSocket-Accept")) {
             accepted = !accept.empty() && value == accept;
             if (!accepted) return fail(WebSocketErrorKind::Handshake, "bad Sec-WebSocket-Accept");
-        } else if ((equals_ascii_ci(name, "Sec-WebSocket-Extensions") ||
-                    equals_ascii_ci(name, "Sec-WebSocket-Protocol")) &&
+        } else if ((unicode::equal_ignoring_ascii_case(name, "Sec-WebSocket-Extensions") ||
+                    unicode::equal_ignoring_ascii_case(name, "Sec-WebSocket-Protocol")) &&
                    !value.empty()) {
             // Nothing was offered, so nothing may be chosen.
             return fail(WebSocketErrorKind::Handshake, "unrequested WebSocket extension");

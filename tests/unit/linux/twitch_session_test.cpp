@@ -292,7 +292,7 @@ TEST(TwitchSource, ChatReachesTheListAndAClosedConnectionComesBack) {
     app.event_rx.emplace(std::move(rx));
     app.source_endpoints.twitch_chat = server.url("/");
     app.source_endpoints.websocket = server.client_options();
-    app.twitch_input = "SomeChannel";
+    app.panel.twitch_input = "SomeChannel";
     app::connect_twitch(app);
     test::FakeCanvas canvas;
     const auto drain_until = [&](auto done) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/app.h"
+#include "panel/panel_action.h"
+
+// What the panel's deferred commands and change flags do, once the frame's drawing is done.
+namespace vc::panel {
+
+// Re-lays, re-filters or re-highlights the messages as the flags ask; any flag marks the settings changed.
+void apply_page_flags(app::App& app, const PageFlags& flags);
+
+// Runs the commands in the order they were pushed.
+void run_panel_actions(app::App& app, const PanelActions& actions);
+
+}  // namespace vc::panel
