@@ -134,7 +134,7 @@ void open_link(app::App& app, const PanelAction& action) {
     app.panel.scroll = 0.0f;
 }
 
-void run_action(app::App& app, const PanelAction& action) {
+void run_action(app::App& app, const PanelAction& action, const platform::FileDialogRunner& file_dialogs) {
     using enum PanelActionKind;
     switch (action.kind) {
     case ConnectTwitch: app::connect_twitch(app); break;
@@ -152,8 +152,8 @@ void run_action(app::App& app, const PanelAction& action) {
     case RenameTheme: rename_theme(app); break;
     case ResetTheme: reset_theme(app); break;
     case DeleteTheme: delete_theme(app); break;
-    case ImportTheme: app::start_theme_dialog(app, false); break;
-    case ExportTheme: app::start_theme_dialog(app, true); break;
+    case ImportTheme: app::start_theme_dialog(app, false, file_dialogs); break;
+    case ExportTheme: app::start_theme_dialog(app, true, file_dialogs); break;
     case LanguageChanged:
         win::update_tray_labels(app);
         app::mark_settings_changed(app);
@@ -184,8 +184,8 @@ void apply_page_flags(app::App& app, const PageFlags& flags) {
     if (flags.any()) app::mark_settings_changed(app);
 }
 
-void run_panel_actions(app::App& app, const PanelActions& actions) {
-    for (const PanelAction& action : actions) run_action(app, action);
+void run_panel_actions(app::App& app, const PanelActions& actions, const platform::FileDialogRunner& file_dialogs) {
+    for (const PanelAction& action : actions) run_action(app, action, file_dialogs);
 }
 
 }  // namespace vc::panel

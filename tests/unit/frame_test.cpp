@@ -79,11 +79,33 @@ TEST_F(FrameTest, TrayClicksShowThenOpenThenCloseAndSave) {
     EXPECT_FALSE(std::filesystem::exists(*app.settings_path));
 
     app.settings_dirty = true;
+    app.ui.focus = 1;
+    app.ui.color_editor = 2;
     win::push_command(AppCommand::TrayClick);
     run_at(3.0);
     EXPECT_FALSE(app.panel_open);
+    EXPECT_FALSE(app.ui.focus || app.ui.color_editor) << "no field keeps the keyboard behind a closed panel";
     EXPECT_FALSE(app.settings_dirty);
     EXPECT_TRUE(std::filesystem::exists(*app.settings_path)) << "closing the panel saves at once";
+}
+
+TEST_F(FrameTest, TheSupportAndDonateEntriesOpenTheirPagesAtTheTop) {
+    for (const auto& [command, page] : {std::pair{AppCommand::TraySupport, panel::SettingsPage::Help},
+                                        std::pair{AppCommand::TrayDonate, panel::SettingsPage::Donate}}) {
+        app.panel_open = true;
+        app.panel.tab = panel::PanelTab::Chat;
+        app.panel.about_view = panel::AboutView::Licence;
+        app.panel.scroll = 120;
+        app.ui.focus = 1;
+        win::push_command(command);
+        run_at(4.0);
+        EXPECT_TRUE(app.panel_open);
+        EXPECT_EQ(app.panel.tab, panel::PanelTab::Settings);
+        EXPECT_EQ(app.panel.page, page);
+        EXPECT_EQ(app.panel.about_view, panel::AboutView::None);
+        EXPECT_EQ(app.panel.scroll, 0);
+        EXPECT_FALSE(app.ui.focus);
+    }
 }
 
 TEST_F(FrameTest, CloseRequestQuitsOnlyInNormalMode) {

@@ -3,7 +3,9 @@
 
 #include "app/theme_actions.h"
 #include "support/chat_messages.h"
+#include "support/fake_file_dialog.h"
 #include "support/fake_window_services.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,30 @@ TEST_F(PanelActionsTest, ResetWindowPutsTheDefaultSizeAtTheRightOfTheWorkArea) {
     EXPECT_EQ(app.settings.win_w, 630);
     EXPECT_EQ(app.settings.win_x, 1280 - 630 - 24);
     EXPECT_TRUE(app.settings_dirty);
+}
+
+TEST_F(PanelActionsTest, ImportAndExportGoThroughTheFileDialog) {
+    test::TempDir dir;
+    app.run_mode = app::RunMode::Normal;
+    app.hwnd = platform::NativeWindow{42, nullptr};
+    select_custom("Mine");
+    const auto path = dir.path() / "mine.veskoratheme";
+    test::FakeDialog save(path);
+    save.release();
+    run_panel_actions(app, {PanelAction::of(PanelActionKind::ExportTheme)}, save.runner());
+    ASSERT_TRUE(test::collect_dialog_answer(app));
+    ASSERT_EQ(save.requests().size(), 1u);
+    EXPECT_TRUE(save.requests()[0].save);
+    EXPECT_EQ(save.requests()[0].proposed_name, "Mine.veskoratheme");
+
+    test::FakeDialog open(path);
+    open.release();
+    run_panel_actions(app, {PanelAction::of(PanelActionKind::ImportTheme)}, open.runner());
+    ASSERT_TRUE(test::collect_dialog_answer(app));
+    EXPECT_FALSE(open.requests().at(0).save);
+    ASSERT_EQ(app.settings.custom_themes.size(), 2u);
+    EXPECT_EQ(app.settings.theme, "Mine (2)") << "the imported copy, under a free name, is selected";
+    EXPECT_EQ(app.settings.custom_themes[1].radius, 12);
 }
 
 TEST_F(PanelActionsTest, OpenLinkWithoutAnAddressShowsTheView) {

@@ -3,6 +3,7 @@
 #include "app/theme_actions.h"
 #include "json/document.h"
 #include "support/chat_messages.h"
+#include "support/fake_file_dialog.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "texts/text_field.h"
@@ -22,6 +23,7 @@ namespace vc::app {
 namespace {
 
 using settings::Theme;
+using test::FakeDialog;
 
 constexpr std::string_view kHead = R"("format": "veskora-theme", "version": 1)";
 
@@ -298,57 +300,9 @@ TEST_F(ThemeFiles, NameFieldKeepsWhatIsTypedUntilAnotherThemeIsSelected) {
 
 // ---- the dialog thread and its answer ----
 
-// A dialog that records what it was asked and gives a scripted answer once the test opens its gate.
-class FakeDialog {
-public:
-    explicit FakeDialog(FileDialogAnswer answer) : state_(std::make_shared<State>()) {
-        state_->answer = std::move(answer);
-        state_->gate = state_->open.get_future().share();
-    }
-    ~FakeDialog() { release(); }
-
-    platform::FileDialogRunner runner() const {
-        return [state = state_](const platform::FileDialogRequest& request) {
-            {
-                std::lock_guard lock(state->mutex);
-                state->requests.push_back(request);
-            }
-            state->gate.wait();
-            return state->answer;
-        };
-    }
-    void release() {
-        std::call_once(state_->released, [&] { state_->open.set_value(); });
-    }
-    std::vector<platform::FileDialogRequest> requests() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->requests;
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::vector<platform::FileDialogRequest> requests;
-        FileDialogAnswer answer;
-        std::promise<void> open;
-        std::shared_future<void> gate;
-        std::once_flag released;
-    };
-    std::shared_ptr<State> state_;
-};
-
 class ThemeDialog : public ThemeFiles {
 protected:
-    // Frames until the answer was taken; false when none came within five seconds.
-    bool collect_until_answered() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (app.theme_dialog_rx) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            collect_theme_dialog_answer(app);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool collect_until_answered() { return test::collect_dialog_answer(app); }
 };
 
 TEST_F(ThemeDialog, ExportAnswerWritesTheFileAndToasts) {
