@@ -1,6 +1,8 @@
 #include "net/source_thread.h"
 
+#include "net/kick/kick_session.h"
 #include "net/twitch/twitch_session.h"
+#include "net/youtube/youtube_session.h"
 
 #include <algorithm>
 #include <exception>
@@ -26,10 +28,18 @@ bool wait_unless_stopped(seconds wait, const std::atomic<bool>& stop, const Loop
     return !stop.load();
 }
 
-// The YouTube and Kick sessions come later; until then their threads report that plainly instead of a Connecting
-// that never ends.
-ConnectionResult session_not_available(const std::string&, SourceEvents&, const std::atomic<bool>&) {
-    return std::unexpected(std::string("not available"));
+using SessionFn = ConnectionResult (*)(const SourceEndpoints&, const std::string&, SourceEvents&,
+                                       const std::atomic<bool>&);
+
+// The reconnect loop around one platform's session, with the endpoints the thread was started with.
+void run_session_loop(SourceThreadArgs args, SessionFn session) {
+    const SourceEndpoints endpoints = args.endpoints;
+    run_source_loop(
+        std::move(args),
+        [&endpoints, session](const std::string& channel, SourceEvents& events, const std::atomic<bool>& stop) {
+            return session(endpoints, channel, events, stop);
+        },
+        LoopClock::system());
 }
 
 }  // namespace
@@ -75,23 +85,9 @@ void run_source_loop(SourceThreadArgs args, const ConnectionFn& connection, cons
     events.send_unchecked(event::Status{SourceOff{}, args.source});
 }
 
-void run_twitch_source(SourceThreadArgs args) {
-    const SourceEndpoints endpoints = args.endpoints;
-    run_source_loop(
-        std::move(args),
-        [&endpoints](const std::string& channel, SourceEvents& events, const std::atomic<bool>& stop) {
-            return twitch::run_twitch_connection(endpoints, channel, events, stop);
-        },
-        LoopClock::system());
-}
-
-void run_youtube_source(SourceThreadArgs args) {
-    run_source_loop(std::move(args), session_not_available, LoopClock::system());
-}
-
-void run_kick_source(SourceThreadArgs args) {
-    run_source_loop(std::move(args), session_not_available, LoopClock::system());
-}
+void run_twitch_source(SourceThreadArgs args) { run_session_loop(std::move(args), twitch::run_twitch_connection); }
+void run_youtube_source(SourceThreadArgs args) { run_session_loop(std::move(args), youtube::run_youtube_connection); }
+void run_kick_source(SourceThreadArgs args) { run_session_loop(std::move(args), kick::run_kick_connection); }
 
 void start_source_thread(SourceBody body, SourceThreadArgs args) {
     try {

@@ -6,6 +6,8 @@
 #include "support/fake_canvas.h"
 #include "support/linux/fake_ws_server.h"
 
+#include "support/session_thread_state.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,7 +30,7 @@ std::optional<std::string> next_line(test::FakeWsConnection& peer, std::chrono::
 }
 
 // One connection run on its own thread against a TLS fake server, with a clock the test moves.
-class TwitchSessionTest : public ::testing::Test {
+class TwitchSessionTest : public ::testing::Test, protected test::SessionThreadState {
 protected:
     TwitchSessionTest() : server_(tls_options()) {
         endpoints.twitch_chat = server_.url("/");
@@ -116,15 +118,7 @@ protected:
 
     test::FakeWsServer server_;
     SourceEndpoints endpoints;
-    std::atomic<std::int64_t> clock_seconds{0};
-    Clock::time_point start_ = Clock::now();
-    StopFlag stop = std::make_shared<std::atomic<bool>>(false);
-    std::pair<Channel<ChatEvent>::Sender, Channel<ChatEvent>::Receiver> channel_ = Channel<ChatEvent>::make();
-    Channel<ChatEvent>::Sender& sender_ = channel_.first;
-    Channel<ChatEvent>::Receiver& receiver_ = channel_.second;
     std::vector<std::string> login;
-    std::optional<ConnectionResult> result;
-    std::atomic<bool> ended{false};
     std::thread thread_;
 };
 
