@@ -11,6 +11,7 @@
 #include "net/emotes/list_fetch.h"
 #include "net/source_endpoints.h"
 #include "net/source_status.h"
+#include "panel/dialog.h"
 #include "panel/panel_state.h"
 #include "platform/canvas.h"
 #include "platform/global_hotkeys.h"
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -112,6 +114,7 @@ struct App {
     // The settings panel's place and fields, and the widgets' memory of the panel and its dialogs.
     panel::PanelState panel;
     ui::UiState ui;
+    std::deque<panel::Dialog> dialogs;  // modal, front first; only the front one is shown
     // The theme file dialog running on its own thread: its one answer, and whether it exports.
     std::optional<net::Channel<std::optional<std::filesystem::path>>::Receiver> theme_dialog_rx;
     bool theme_dialog_export = false;

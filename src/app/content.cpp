@@ -9,6 +9,7 @@ namespace vc::app {
 void draw_content(App& app, platform::Shell& shell) {
     InputMask mask;
     mask.overlay_active = app.overlay_active;
+    mask.dialog_queued = !app.dialogs.empty();
     const UiInput input = masked_input(app.input, mask);
     if (app.panel_open) {
         panel::draw_settings_panel(app, shell, input);

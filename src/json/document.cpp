@@ -19,7 +19,7 @@ int hex_digit(char c) {
 // Recursive descent over RFC 8259; every method returns false at the first byte that does not fit.
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, DuplicateKeys duplicates) : text_(text), duplicates_(duplicates) {}
 
     bool document(Value& out) {
         skip_white_space();
@@ -98,8 +98,8 @@ private:
             if (!take(':')) return false;
             skip_white_space();
             if (!value(member)) return false;
-            members.insert_or_assign(std::move(key), std::move(member));
-            return true;
+            const bool first = members.insert_or_assign(std::move(key), std::move(member)).second;
+            return first || duplicates_ == DuplicateKeys::keep_last;
         });
         if (read) out = Value(std::move(members));
         return read;
@@ -190,17 +190,18 @@ private:
     }
 
     std::string_view text_;
+    DuplicateKeys duplicates_;
     std::size_t pos_ = 0;
     int depth_ = 0;
 };
 
 }  // namespace
 
-std::optional<Value> parse_document(std::string_view text) {
+std::optional<Value> parse_document(std::string_view text, DuplicateKeys duplicates) {
     // Outside strings every byte must be ASCII anyway, so checking the whole text covers the strings.
     if (!unicode::is_valid_utf8(text)) return std::nullopt;
     Value doc;
-    if (!Parser(text).document(doc)) return std::nullopt;
+    if (!Parser(text, duplicates).document(doc)) return std::nullopt;
     return doc;
 }
 

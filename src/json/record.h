@@ -4,10 +4,12 @@
 #include "json/values.h"
 #include "json/writer.h"
 
+#include <cstddef>
 #include <expected>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vc::jsonio {
 
@@ -49,15 +51,16 @@ constexpr Field<typename MemberOf<Member>::record> field(std::string_view key, s
 enum class MissingKeys { take_defaults, fail };
 
 // Reads a record from an object (members by exact key, unknown keys skipped, key and alias together fail) or from
-// an array of the values in declared order (more elements than fields fail). Missing fields keep the value they
-// have in `defaults`, or fail the read when `missing` says so. Any field that cannot be read fails the record.
+// an array of the values in declared order (more elements than fields fail). The first `required` fields must be
+// there, as a key or an element; the others keep the value they have in `defaults` when missing. Any field that
+// cannot be read fails the record.
 template <class Record>
 std::expected<Record, ReadError> read_record(const Value& j, Record defaults, std::span<const Field<Record>> fields,
-                                             std::string_view what,
-                                             MissingKeys missing = MissingKeys::take_defaults) {
+                                             std::string_view what, std::size_t required) {
     const auto fail = [&] { return std::unexpected(ReadError{std::string(what)}); };
     if (j.get_if<Object>() != nullptr) {
-        for (const auto& f : fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const Field<Record>& f = fields[i];
             const Value* member = j.find(f.key);
             if (!f.alias.empty()) {
                 if (const Value* alias = j.find(f.alias)) {
@@ -66,7 +69,7 @@ std::expected<Record, ReadError> read_record(const Value& j, Record defaults, st
                 }
             }
             if (member == nullptr) {
-                if (missing == MissingKeys::fail) return fail();
+                if (i < required) return fail();
                 continue;
             }
             if (!f.read(defaults, *member)) return fail();
@@ -74,14 +77,22 @@ std::expected<Record, ReadError> read_record(const Value& j, Record defaults, st
         return defaults;
     }
     if (const Array* elements = j.get_if<Array>()) {
-        if (elements->size() > fields.size()) return fail();
-        if (missing == MissingKeys::fail && elements->size() < fields.size()) return fail();
+        if (elements->size() > fields.size() || elements->size() < required) return fail();
         for (std::size_t i = 0; i < elements->size(); ++i) {
             if (!fields[i].read(defaults, (*elements)[i])) return fail();
         }
         return defaults;
     }
     return fail();
+}
+
+// The same with either no field or every field required.
+template <class Record>
+std::expected<Record, ReadError> read_record(const Value& j, Record defaults, std::span<const Field<Record>> fields,
+                                             std::string_view what,
+                                             MissingKeys missing = MissingKeys::take_defaults) {
+    const std::size_t required = missing == MissingKeys::fail ? fields.size() : 0;
+    return read_record(j, std::move(defaults), fields, what, required);
 }
 
 // Writes a record as an object with its fields in declared order.
