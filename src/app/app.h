@@ -23,6 +23,7 @@
 #include "settings/settings.h"
 #include "ui/logo.h"
 #include "ui/ui_state.h"
+#include "update/updater.h"
 
 #include <array>
 #include <cstdint>
@@ -146,6 +147,8 @@ struct App {
     // The connected channels' ids, once their services told them.
     std::string twitch_room_id;
     std::string kick_user_id;
+
+    update::Updater updater;  // the update check and download, their channel and the offered release
 };
 
 // The settings-changed mark: the autosave runs 0.8 s after the first change that is not saved yet.

@@ -74,6 +74,7 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     app.run_mode = mode;
     app.source_endpoints = endpoints.sources;
     app.emote_endpoints = endpoints.emotes;
+    app.updater.config = endpoints.updates;
     load_settings(app);
     app.panel.twitch_input = app.settings.twitch_channel;
     app.panel.youtube_input = app.settings.youtube_channel;

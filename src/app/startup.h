@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/launch_options.h"
 #include "app/placement.h"
+#include "update/update_config.h"
 #include "platform/shell.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
 struct ServiceEndpoints {
     net::SourceEndpoints sources;
     net::emotes::EmoteEndpoints emotes;
+    update::UpdateConfig updates;
 };
 App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell, const ServiceEndpoints& endpoints);
 

@@ -99,6 +99,7 @@ TEST(MergedChat, ThreePlatformsStreamIntoOneListWithTheirIcons) {
     run.endpoints.sources.youtube_origin = youtube.url("");
     run.endpoints.sources.kick_site = run.endpoints.sources.kick_api = "http://127.0.0.1:1";
     run.endpoints.emotes = {"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", {}};
+    run.endpoints.updates.base = "http://127.0.0.1:1/chat";
 
     std::array<bool, 3> seen{};
     double all_seen_at = -1;

@@ -118,6 +118,7 @@ TEST(Panel, ClickingConnectWithATypedChannelJoinsItOnTheChatServer) {
     run.endpoints.sources.twitch_chat = server.url("/");
     run.endpoints.sources.websocket = server.client_options();
     run.endpoints.emotes = {"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", {}};
+    run.endpoints.updates.base = "http://127.0.0.1:1/chat";
 
     std::string typed, sent;
     double clicked_at = -1;

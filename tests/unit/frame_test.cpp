@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "support/fake_shell.h"
 #include "support/temp_dir.h"
+#include "support/local_services.h"
 #include "win/command_queue.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ protected:
     FrameTest() {
         (void)win::take_commands();  // nothing left over from another test
         app.run_mode = RunMode::Normal;
+        test::keep_updates_local(app);
         app.hwnd = shell.window;
         app.settings_path = dir.path() / "settings.json";
         app.fonts = render::make_font_set(1.0f);  // the frame draws the chat list

@@ -9,6 +9,7 @@
 #include "support/fake_shell.h"
 #include "support/fake_window_services.h"
 #include "support/temp_dir.h"
+#include "support/local_services.h"
 #include "win/command_queue.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,7 @@ TEST_F(OverlayDrawTest, ThePillTakesTheListBackToTheNewestLine) {
 
 TEST_F(OverlayDrawTest, TheOverlayWakesForFadesAndSleepsUntilTheNextHide) {
     app.run_mode = app::RunMode::Normal;
+    test::keep_updates_local(app);
     app.overlay_active = true;
     app.settings.hide_after = 8.0f;
     app.frame_time = 10.0;

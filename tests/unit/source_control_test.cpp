@@ -250,6 +250,7 @@ TEST_F(SourceControl, TheChannelFieldsStartAsTheSavedChannelsSoAnApplyKeepsThem)
     ServiceEndpoints local;
     local.sources.twitch_chat = "wss://127.0.0.1:1";
     local.emotes = {"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", {}};
+    local.updates.base = "http://127.0.0.1:1/chat";
     app = start_app(LaunchOptions{}, RunMode::Normal, shell, local);
     EXPECT_EQ(app.panel.twitch_input, "somename");
     EXPECT_EQ(app.panel.youtube_input, "@yt");

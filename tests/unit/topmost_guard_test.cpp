@@ -4,6 +4,7 @@
 #include "platform/os.h"
 #include "support/fake_shell.h"
 #include "support/fake_window_services.h"
+#include "support/local_services.h"
 #include "win/command_queue.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ class TopmostGuardTest : public ::testing::Test {
 protected:
     TopmostGuardTest() {
         app.run_mode = RunMode::Normal;
+        test::keep_updates_local(app);
         app.hwnd = platform::NativeWindow{1, nullptr};
         app.shown = app.topmost_applied = app.settings.always_on_top = true;
         auto services = std::make_unique<test::FakeWindowServices>();

@@ -1,9 +1,10 @@
 #include "update/hex.h"
 #include "update/manifest.h"
 
+#include "support/linux/signing_key.h"
+
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -24,46 +25,6 @@ const std::string kManifest = R"({"version": "1.4.0", "date": "2025-02-01", )"
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-struct KeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct DigestFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-
-// A signing key made for this test alone, as the update server would hold it.
-class SigningKey {
-public:
-    SigningKey() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")) {}
-
-    bool valid() const { return key_ != nullptr; }
-
-    Bytes public_key() const {
-        Bytes raw(32);
-        std::size_t size = raw.size();
-        if (EVP_PKEY_get_raw_public_key(key_.get(), raw.data(), &size) != 1) return {};
-        return raw;
-    }
-
-    Bytes sign(std::string_view message) const {
-        const std::unique_ptr<EVP_MD_CTX, DigestFree> ctx(EVP_MD_CTX_new());
-        Bytes signature(64);
-        std::size_t size = signature.size();
-        if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get()) != 1 ||
-            EVP_DigestSign(ctx.get(), signature.data(), &size, reinterpret_cast<const unsigned char*>(message.data()),
-                           message.size()) != 1) {
-            return {};
-        }
-        return signature;
-    }
-
-    // The detached signature file as the server publishes it.
-    std::string signature_text(std::string_view message) const { return hex_encode(sign(message)) + "\n"; }
-
-private:
-    std::unique_ptr<EVP_PKEY, KeyFree> key_;
-};
-
 class ManifestSignature : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(key_.valid()); }
@@ -72,7 +33,7 @@ protected:
         return verify_manifest(bytes_of(manifest), signature, key_.public_key(), kBase);
     }
 
-    SigningKey key_;
+    test::SigningKey key_;
 };
 
 TEST_F(ManifestSignature, AcceptsTheSignedBytesWithTheSignatureInEitherCase) {
@@ -90,7 +51,7 @@ TEST_F(ManifestSignature, RefusesAnythingButTheSignedBytesAsSignature) {
     const std::string good = hex_encode(key_.sign(kManifest));
     std::string flipped = good;
     flipped[10] = flipped[10] == '0' ? '1' : '0';
-    const SigningKey other;
+    const test::SigningKey other;
     ASSERT_TRUE(other.valid());
 
     struct Case {

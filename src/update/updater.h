@@ -1,0 +1,51 @@
+#pragma once
+
+#include "net/channel.h"
+#include "update/manifest_cache.h"
+#include "update/release.h"
+#include "update/update_config.h"
+#include "update/update_event.h"
+
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+// The updater's state in the application, owned by the UI thread, and the start of a check.
+namespace vc::update {
+
+namespace release_state {
+struct NotYet {};       // no check has finished since start
+struct CheckFailed {};  // the last check failed
+struct Known {
+    VerifiedRelease release;  // possibly not newer
+};
+}  // namespace release_state
+
+using ReleaseState = std::variant<release_state::NotYet, release_state::CheckFailed, release_state::Known>;
+
+// Frame-clock seconds between timed checks.
+inline constexpr double kCheckIntervalSeconds = 21600.0;
+
+// The status byte when no failure is to be shown.
+inline constexpr std::uint8_t kNoUpdateStatus = 255;
+
+struct Updater {
+    // Both ends of the updater channel, made when first needed.
+    std::optional<net::Channel<UpdateEvent>::Receiver> receiver;
+    std::optional<net::Channel<UpdateEvent>::Sender> sender;
+    std::optional<ManifestCache> cache;
+    ReleaseState offered = release_state::NotYet{};
+    bool checking = false;   // a check thread runs
+    bool manual = false;     // the last started check was manual
+    bool dismissed = false;  // the user postponed the offered update
+    std::uint8_t status = kNoUpdateStatus;  // UpdateError code of the last failure to show
+    UpdateConfig config;
+};
+
+// A new sending end of the updater channel, creating the channel on first use.
+net::Channel<UpdateEvent>::Sender update_sender(Updater& updater);
+
+// Starts a check thread unless one runs; a start while one runs is dropped. A manual start clears the shown error.
+void start_update_check(Updater& updater, bool manual, bool first_today);
+
+}  // namespace vc::update
