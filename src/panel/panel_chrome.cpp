@@ -11,6 +11,7 @@
 #include "render/text.h"
 #include "texts/text_table.h"
 #include "ui/palette.h"
+#include "ui/ui_context.h"
 #include "unicode/case.h"
 
 #include <algorithm>
@@ -23,11 +24,6 @@ namespace {
 constexpr platform::Color kUpdateDot{0.18f, 0.80f, 0.44f, 1.0f};
 constexpr platform::Color kTabHoverLabel{0.85f, 0.87f, 0.90f, 1.0f};
 constexpr platform::Color kIdlePillLabel{0.80f, 0.82f, 0.86f, 1.0f};
-
-bool pointer_on(const ui::UiInput& in, float x, float y, float w, float h) {
-    return in.pointer_present && in.pointer_x >= x && in.pointer_x < x + w && in.pointer_y >= y &&
-           in.pointer_y < y + h;
-}
 
 std::string_view text(const app::App& app, std::string_view key) {
     return texts::lookup_text(app.settings.language == "de", key);
@@ -61,13 +57,13 @@ bool draw_panel_header(app::App& app, platform::Shell& shell, const ui::UiInput&
                              ui::MUTED, g.width - 66);
 
     const float close_x = g.width - 44, close_y = 10;
-    const bool on_close = pointer_on(input, close_x, close_y, 32, 32);
+    const bool on_close = ui::pointer_over(input, close_x, close_y, 32, 32);
     render::fill_rounded_rect(canvas, close_x, close_y, 32, 32, 7, on_close ? kPanelAccent : ui::PANEL_BG);
     canvas.line(g.width - 33.5f, 20.5f, g.width - 22.5f, 31.5f, 2, ui::WHITE);
     canvas.line(g.width - 33.5f, 31.5f, g.width - 22.5f, 20.5f, 2, ui::WHITE);
     if (!input.pressed) return false;
     if (on_close) return true;
-    if (pointer_on(input, 0, 0, g.width, kHeaderHeight)) app::title_bar_press(app, shell, app::toggle_maximised);
+    if (ui::pointer_over(input, 0, 0, g.width, kHeaderHeight)) app::title_bar_press(app, shell, app::toggle_maximised);
     return false;
 }
 
@@ -79,7 +75,7 @@ void draw_tab_bar(app::App& app, platform::Canvas& canvas, const ui::UiInput& in
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const TabPlace& tab = g.tabs.tabs[i];
         const bool is_current = i == current;
-        const bool hovered = pointer_on(input, tab.x, tab.y, tab.width, tab.height);
+        const bool hovered = ui::pointer_over(input, tab.x, tab.y, tab.width, tab.height);
         const std::uint32_t slot = is_current ? render::kSlotBold : render::kSlotSemiBold;
         const float max_width = tab.width - 4;
         const float label_width = std::min(render::text_width(app.fonts, labels[i], slot, size), max_width);
@@ -109,7 +105,7 @@ void draw_page_pills(app::App& app, platform::Canvas& canvas, const ui::UiInput&
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const PillPlace& pill = g.pills->pills[i];
         const bool is_current = i == current;
-        const bool hovered = pointer_on(input, pill.x, pill.y, pill.width, 26);
+        const bool hovered = ui::pointer_over(input, pill.x, pill.y, pill.width, 26);
         const platform::Color fill = is_current ? kPanelAccent : hovered ? ui::HOVER : ui::FIELD;
         render::fill_rounded_rect(canvas, pill.x, pill.y, pill.width, 26, 13, fill);
         render::draw_runs(canvas, app.fonts, labels[i], render::kSlotSemiBold, pill.x + 11, pill.y + 17.5f, 12,
@@ -129,7 +125,7 @@ void draw_panel_footer(app::App& app, platform::Canvas& canvas, const ui::UiInpu
     canvas.fill_rect(0, top, g.width, 50, ui::DARK);
     canvas.fill_rect(0, top, g.width, 1, ui::LINE);
     const float x = 10, y = g.height - 50, w = g.width - 20, h = 40;
-    const bool hovered = pointer_on(input, x, y, w, h);
+    const bool hovered = ui::pointer_over(input, x, y, w, h);
     render::fill_rounded_rect(canvas, x, y, w, h, 8, hovered ? render::with_alpha(kPanelAccent, 0.85f) : kPanelAccent);
     const std::string label = unicode::to_upper(text(app, "footer.overlay"));
     const float natural = render::text_width(app.fonts, label, render::kSlotBlackItalic, 15);

@@ -25,7 +25,10 @@ struct UiContext {
 // Whether anything of the vertical extent top..bottom lies within the clip band.
 bool band_visible(const UiContext& ctx, float top, float bottom);
 
-// The pointer lies on the rectangle (left and top edges inclusive) within the clip band; a hit marks hover.
+// The pointer is present and lies on the rectangle, left and top edges inclusive.
+bool pointer_over(const UiInput& input, float x, float y, float w, float h);
+
+// The pointer lies on the rectangle within the clip band; a hit marks hover.
 bool hit(const UiContext& ctx, float x, float y, float w, float h);
 
 // A press this frame on a hit.

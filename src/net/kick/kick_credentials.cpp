@@ -1,6 +1,6 @@
 #include "net/kick/kick_credentials.h"
 
-#include "net/kick/json_fields.h"
+#include "net/json_fields.h"
 #include "net/kick/kick_http.h"
 #include "platform/os.h"
 
@@ -58,14 +58,14 @@ std::string credentials_request_body(const std::string& client_id) {
 }
 
 std::optional<PusherCredentials> credentials_from_json(const nlohmann::json& json) {
-    const nlohmann::json& connections = member(member(json, "data"), "connections");
+    const nlohmann::json& connections = member_or_null(member_or_null(json, "data"), "connections");
     if (!connections.is_array()) return std::nullopt;
     for (const nlohmann::json& connection : connections) {
-        const std::string* provider = string_at(connection, "provider");
+        const std::string* provider = string_member(connection, "provider");
         if (!provider || *provider != "pusher") continue;
-        const nlohmann::json& credentials = member(connection, "credentials");
-        const std::string* app_key = string_at(credentials, "app_key");
-        const std::string* cluster = string_at(credentials, "cluster");
+        const nlohmann::json& credentials = member_or_null(connection, "credentials");
+        const std::string* app_key = string_member(credentials, "app_key");
+        const std::string* cluster = string_member(credentials, "cluster");
         if (!app_key || !cluster || !host_label(*cluster)) continue;
         PusherCredentials found;
         found.app_key = *app_key;

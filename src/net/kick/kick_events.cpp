@@ -1,6 +1,6 @@
 #include "net/kick/kick_events.h"
 
-#include "net/kick/json_fields.h"
+#include "net/json_fields.h"
 #include "net/kick/kick_message.h"
 #include "unicode/case.h"
 
@@ -16,9 +16,9 @@ KickOutcome send(ChatEventKind event) { return kick_outcome::Send{std::move(even
 
 // Messages are keyed by the sender's slug, so a ban clears by the slug when the event names it.
 KickOutcome user_banned(const nlohmann::json& data) {
-    const nlohmann::json& user = member(data, "user");
-    const std::string* key = string_at(user, "slug");
-    if (!key) key = string_at(user, "username");
+    const nlohmann::json& user = member_or_null(data, "user");
+    const std::string* key = string_member(user, "slug");
+    if (!key) key = string_member(user, "username");
     if (!key) return kick_outcome::Ignored{};
     return send(event::ClearUser{unicode::to_lower(*key), kSource});
 }
@@ -30,7 +30,7 @@ KickOutcome kick_event_outcome(const PusherEvent& event, std::string_view files_
     const nlohmann::json& data = event.data;
     if (name == "pusher:ping") return kick_outcome::AnswerPing{};
     if (name == "pusher:error") {
-        const std::string* message = string_at(data, "message");
+        const std::string* message = string_member(data, "message");
         return kick_outcome::Failed{message ? *message : "pusher error"};
     }
     if (name == "pusher_internal:subscription_succeeded") return send(event::Status{SourceConnected{}, kSource});
@@ -40,7 +40,7 @@ KickOutcome kick_event_outcome(const PusherEvent& event, std::string_view files_
         return send(event::Message{std::move(*message)});
     }
     if (name == R"(App\Events\MessageDeletedEvent)") {
-        const std::string* id = string_at(member(data, "message"), "id");
+        const std::string* id = string_member(member_or_null(data, "message"), "id");
         if (!id) return kick_outcome::Ignored{};
         return send(event::DeleteMessage{*id, kSource});
     }

@@ -1,10 +1,11 @@
 #include "net/kick/kick_lookup.h"
 
 #include "json/parse.h"
-#include "net/kick/json_fields.h"
+#include "net/json_fields.h"
 #include "net/kick/kick_http.h"
 #include "net/path_segment.h"
 #include "unicode/utf8.h"
+#include "unicode/white_space.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +21,7 @@ constexpr std::string_view kInvalidJson = "invalid JSON";
 std::unexpected<std::string> failed(std::string_view text) { return std::unexpected(std::string(text)); }
 
 std::optional<std::uint64_t> non_negative_integer(const nlohmann::json& object, const char* key) {
-    const nlohmann::json& value = member(object, key);
+    const nlohmann::json& value = member_or_null(object, key);
     if (value.is_number_unsigned()) return value.get<std::uint64_t>();
     if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
         return static_cast<std::uint64_t>(value.get<std::int64_t>());
@@ -30,13 +31,6 @@ std::optional<std::uint64_t> non_negative_integer(const nlohmann::json& object, 
 
 bool all_digits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string_view trim_ascii(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n\f\v";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 std::expected<nlohmann::json, std::string> lookup_with_curl(const SourceEndpoints& endpoints,
@@ -69,7 +63,7 @@ std::string channel_api_url(const SourceEndpoints& endpoints, const std::string&
 }
 
 std::expected<KickChannel, std::string> channel_from_json(const nlohmann::json& json) {
-    const auto chatroom_id = non_negative_integer(member(json, "chatroom"), "id");
+    const auto chatroom_id = non_negative_integer(member_or_null(json, "chatroom"), "id");
     if (!chatroom_id) return failed("no chatroom");
     KickChannel channel;
     channel.chatroom_id = std::to_string(*chatroom_id);
@@ -95,7 +89,7 @@ std::expected<nlohmann::json, std::string> json_from_curl(const platform::ChildP
     const std::string_view body =
         newline == std::string::npos ? std::string_view(text) : std::string_view(text).substr(0, newline);
     const std::string_view status =
-        newline == std::string::npos ? std::string_view{} : trim_ascii(std::string_view(text).substr(newline + 1));
+        newline == std::string::npos ? std::string_view{} : unicode::trim(std::string_view(text).substr(newline + 1));
     if (status == "200") {
         auto json = jsonio::parse_json(body);
         if (!json) return failed(kInvalidJson);

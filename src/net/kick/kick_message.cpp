@@ -1,6 +1,6 @@
 #include "net/kick/kick_message.h"
 
-#include "net/kick/json_fields.h"
+#include "net/json_fields.h"
 #include "unicode/case.h"
 
 #include <algorithm>
@@ -22,10 +22,10 @@ std::optional<BadgeKind> badge_kind(std::string_view name) {
 
 std::vector<BadgeKind> read_badges(const nlohmann::json& identity) {
     std::vector<BadgeKind> badges;
-    const nlohmann::json& list = member(identity, "badges");
+    const nlohmann::json& list = member_or_null(identity, "badges");
     if (!list.is_array()) return badges;
     for (const nlohmann::json& badge : list) {
-        const std::string* type = string_at(badge, "type");
+        const std::string* type = string_member(badge, "type");
         if (!type) continue;
         if (const auto kind = badge_kind(*type)) add_badge(badges, *kind);
     }
@@ -67,19 +67,19 @@ std::vector<MessagePart> split_emotes(std::string_view text, std::string_view fi
 }  // namespace
 
 std::optional<ChatMessage> parse_kick_message(const nlohmann::json& data, std::string_view files_origin) {
-    const std::string* content = string_at(data, "content");
+    const std::string* content = string_member(data, "content");
     if (!content) return std::nullopt;
-    const nlohmann::json& sender = member(data, "sender");
-    const nlohmann::json& identity = member(sender, "identity");
+    const nlohmann::json& sender = member_or_null(data, "sender");
+    const nlohmann::json& identity = member_or_null(sender, "identity");
 
     ChatMessage message;
-    const std::string* username = string_at(sender, "username");
+    const std::string* username = string_member(sender, "username");
     message.name = username ? *username : "?";
     message.badges = read_badges(identity);
-    if (const std::string* id = string_at(data, "id")) message.id = *id;
-    const std::string* slug = string_at(sender, "slug");
+    if (const std::string* id = string_member(data, "id")) message.id = *id;
+    const std::string* slug = string_member(sender, "slug");
     message.login = unicode::to_lower(slug ? *slug : message.name);
-    if (const std::string* colour = string_at(identity, "color")) {
+    if (const std::string* colour = string_member(identity, "color")) {
         message.colour = colour_from_hex(*colour);
     }
     message.parts = split_emotes(*content, files_origin);

@@ -1,6 +1,6 @@
 #include "net/youtube/youtube_item.h"
 
-#include "net/youtube/youtube_json.h"
+#include "net/json_fields.h"
 #include "unicode/case.h"
 #include "unicode/white_space.h"
 

@@ -1,6 +1,6 @@
 #include "net/youtube/youtube_poll.h"
 
-#include "net/youtube/youtube_json.h"
+#include "net/json_fields.h"
 
 #include <algorithm>
 #include <array>

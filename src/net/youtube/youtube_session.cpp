@@ -3,7 +3,7 @@
 #include "net/youtube/youtube_http.h"
 #include "net/youtube/youtube_input.h"
 #include "net/youtube/youtube_item.h"
-#include "net/youtube/youtube_json.h"
+#include "net/json_fields.h"
 #include "net/youtube/youtube_poll.h"
 
 #include <algorithm>

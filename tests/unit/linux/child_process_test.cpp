@@ -96,7 +96,8 @@ TEST_F(CurlChild, ChildGetsOnlyItsStandardStreamsAndCleanSignals) {
 
     install(R"(readlink /proc/$$/fd/0 /proc/$$/fd/2
 if [ -e /proc/$$/fd/$1 ]; then echo inherited; else echo closed; fi
-sed -n 's/^SigBlk:\t//p; s/^SigIgn:\t//p' /proc/$$/status)");
+# Read by the shell itself: a command it forks would see it mid-fork, with every signal blocked for a moment.
+while read -r name value; do case $name in SigBlk:|SigIgn:) echo $value;; esac; done < /proc/$$/status)");
     const ChildProcessResult result = run_system_curl({.arguments = {std::to_string(stray)}});
 
     ::signal(SIGPIPE, saved_handler);
