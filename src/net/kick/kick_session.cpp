@@ -50,10 +50,11 @@ ConnectionResult run_kick_connection(const SourceEndpoints& endpoints, const std
     if (!connected) return failed(connected.error());
     platform::WebSocket& socket = **connected;
     (void)socket.set_read_timeout(kReadTimeout);
+    // The ping beat counts from the connection's start, taken before anything is sent.
+    Clock::time_point last_ping = now();
     if (auto sent = socket.send_text(pusher_subscribe("chatrooms." + found->chatroom_id + ".v2")); !sent) {
         return failed(sent.error());
     }
-    Clock::time_point last_ping = now();
     while (true) {
         if (stop.load()) {
             (void)socket.close();
