@@ -18,7 +18,7 @@ protected:
     FrameTest() {
         (void)win::take_commands();  // nothing left over from another test
         app.run_mode = RunMode::Normal;
-        test::keep_updates_local(app);
+        test::no_update_checks(app);
         app.hwnd = shell.window;
         app.settings_path = dir.path() / "settings.json";
         app.fonts = render::make_font_set(1.0f);  // the frame draws the chat list

@@ -84,7 +84,7 @@ TEST_F(OverlayDrawTest, ThePillTakesTheListBackToTheNewestLine) {
 
 TEST_F(OverlayDrawTest, TheOverlayWakesForFadesAndSleepsUntilTheNextHide) {
     app.run_mode = app::RunMode::Normal;
-    test::keep_updates_local(app);
+    test::no_update_checks(app);
     app.overlay_active = true;
     app.settings.hide_after = 8.0f;
     app.frame_time = 10.0;

@@ -60,7 +60,7 @@ class TopmostGuardTest : public ::testing::Test {
 protected:
     TopmostGuardTest() {
         app.run_mode = RunMode::Normal;
-        test::keep_updates_local(app);
+        test::no_update_checks(app);
         app.hwnd = platform::NativeWindow{1, nullptr};
         app.shown = app.topmost_applied = app.settings.always_on_top = true;
         auto services = std::make_unique<test::FakeWindowServices>();
