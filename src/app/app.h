@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/drag_state.h"
+#include "app/install_state.h"
 #include "app/launch_options.h"
 #include "app/ui_input.h"
 #include "chat/emote_index.h"
@@ -11,6 +12,7 @@
 #include "net/emotes/list_fetch.h"
 #include "net/source_endpoints.h"
 #include "net/source_status.h"
+#include "panel/about_state.h"
 #include "panel/dialog.h"
 #include "panel/panel_state.h"
 #include "platform/canvas.h"
@@ -24,6 +26,7 @@
 #include "ui/logo.h"
 #include "ui/ui_state.h"
 #include "update/updater.h"
+#include "update/whats_new.h"
 
 #include <array>
 #include <cstdint>
@@ -116,6 +119,8 @@ struct App {
     panel::PanelState panel;
     ui::UiState ui;
     std::deque<panel::Dialog> dialogs;  // modal, front first; only the front one is shown
+    panel::AboutState about;
+    std::optional<update::WhatsNew> whats_new;  // the card after an update; absent: none
     // The theme file dialog running on its own thread: its one answer, and whether it exports.
     std::optional<net::Channel<std::optional<std::filesystem::path>>::Receiver> theme_dialog_rx;
     bool theme_dialog_export = false;
@@ -149,6 +154,7 @@ struct App {
     std::string kick_user_id;
 
     update::Updater updater;  // the update check and download, their channel and the offered release
+    InstallState install;
 };
 
 // The settings-changed mark: the autosave runs 0.8 s after the first change that is not saved yet.

@@ -5,6 +5,7 @@
 #include "app/pending.h"
 #include "app/screenshot.h"
 #include "app/startup.h"
+#include "app/update_policy.h"
 
 #include <thread>
 

@@ -4,7 +4,9 @@
 #include "app/connections.h"
 #include "app/content.h"
 #include "app/pending.h"
+#include "app/theme_actions.h"
 #include "app/topmost_guard.h"
+#include "app/update_policy.h"
 #include "chat/drain.h"
 #include "panel/panel_navigation.h"
 #include "win/command_queue.h"
@@ -93,7 +95,8 @@ WaitHint frame(App& app, platform::Shell& shell) {
     win::poll_hotkeys(app);
     for (const win::AppCommand command : win::take_commands()) run_command(app, shell, command);
     chat::drain_events(app, shell.canvas());
-    drain_worker_results(app);
+    collect_theme_dialog_answer(app);
+    take_update_event(app);
     if (normal) {
         timed_update_check(app);
         if (app.settings.always_on_top) topmost_guard(app);

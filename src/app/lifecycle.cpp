@@ -2,6 +2,7 @@
 
 #include "app/pending.h"
 #include "app/start_mode.h"
+#include "app/update_policy.h"
 #include "app/window_modes.h"
 #include "crash/channel_scrub.h"
 #include "net/emote_fetch_start.h"

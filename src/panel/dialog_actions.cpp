@@ -1,7 +1,8 @@
 #include "panel/dialog_actions.h"
 
 #include "app/launch_options.h"
-#include "panel/dialog_handover.h"
+#include "app/update_policy.h"
+#include "panel/dialog_updates.h"
 #include "panel/toast.h"
 #include "platform/os.h"
 #include "texts/product_links.h"
@@ -30,7 +31,7 @@ void take_dialog_action(app::App& app, platform::Shell& shell, const Dialog& d, 
     if (const auto* notice = std::get_if<Notice>(&d)) {
         app.settings.seen_notice = notice->notice_id;
         app::mark_settings_changed(app);
-        if (action == DialogAction::UpdateNow) install_update_clicked(app);
+        if (action == DialogAction::UpdateNow) app::install_update_clicked(app);
         return;
     }
     const bool important = std::holds_alternative<Important>(d);
@@ -51,8 +52,8 @@ void take_dialog_action(app::App& app, platform::Shell& shell, const Dialog& d, 
         }
         [[fallthrough]];
     case DialogAction::UpdateNow:
-        install_update_clicked(app);
-        if (important && !app.quit_requested && update_view(app).install_requested) put_back(app, d);
+        app::install_update_clicked(app);
+        if (important && !app.quit_requested && app.install.install_requested) put_back(app, d);
         break;
     case DialogAction::Later:
         postpone_update(app, important);

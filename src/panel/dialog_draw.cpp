@@ -2,7 +2,7 @@
 
 #include "app/window_drag.h"
 #include "panel/dialog_actions.h"
-#include "panel/dialog_handover.h"
+#include "panel/dialog_updates.h"
 #include "render/colour.h"
 #include "render/primitives.h"
 #include "render/text.h"

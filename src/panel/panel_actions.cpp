@@ -5,7 +5,7 @@
 #include "app/window_drag.h"
 #include "app/window_modes.h"
 #include "chat/message_list.h"
-#include "panel/pending_pages.h"
+#include "panel/update_actions.h"
 #include "panel/toast.h"
 #include "settings/theme_file.h"
 #include "texts/text_field.h"

@@ -5,7 +5,7 @@
 #include "panel/brand_header.h"
 #include "panel/page_context.h"
 #include "panel/panel_navigation.h"
-#include "panel/pending_pages.h"
+#include "panel/update_actions.h"
 #include "render/colour.h"
 #include "render/primitives.h"
 #include "render/text.h"

@@ -16,10 +16,4 @@ PageFlags draw_donate_page(PageContext& page);
 PageFlags draw_info_page(PageContext& page);
 PageFlags draw_document_view(PageContext& page, AboutView view);
 
-// A release is offered: the tab and the page pill of the updates page carry a dot.
-bool update_offered(const app::App& app);
-
-// The buttons of the updates page: check, install, later, show again, skip this version.
-void run_update_action(app::App& app, PanelActionKind kind);
-
 }  // namespace vc::panel

@@ -5,6 +5,9 @@
 
 namespace vc::update {
 
+// Whole seconds since 1970-01-01 UTC; 0 for a clock before 1970.
+std::uint64_t unix_seconds(std::chrono::system_clock::time_point now);
+
 // Whole UTC days since 1970-01-01; 0 for a clock before 1970.
 std::uint64_t utc_day_number(std::chrono::system_clock::time_point now);
 

@@ -6,7 +6,7 @@
 
 namespace vc::update {
 
-platform::HttpAgentOptions update_agent_options(const UpdateConfig& config, std::chrono::seconds read_timeout) {
+platform::HttpAgentOptions update_agent_options(const UpdateConfig& config, std::chrono::milliseconds read_timeout) {
     platform::HttpAgentOptions options;
     options.user_agent =
         "VESKORA-Chat/" + std::string(texts::kProgramVersion) + " (Windows " + texts::windows_version() + ")";
@@ -17,7 +17,7 @@ platform::HttpAgentOptions update_agent_options(const UpdateConfig& config, std:
     return options;
 }
 
-platform::HttpAgent update_agent(const UpdateConfig& config, std::chrono::seconds read_timeout) {
+platform::HttpAgent update_agent(const UpdateConfig& config, std::chrono::milliseconds read_timeout) {
     return platform::HttpAgent(update_agent_options(config, read_timeout));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update/update_folder.h"
 #include "update/update_trust.h"
 
 #include <chrono>
@@ -13,6 +14,7 @@ namespace vc::update {
 
 inline constexpr std::chrono::seconds kUpdateConnectTimeout{8};
 inline constexpr std::chrono::seconds kCheckReadTimeout{15};
+inline constexpr std::chrono::seconds kDownloadReadTimeout{30};
 inline constexpr int kUpdateMaxRedirects = 3;
 // A misbehaving server cannot make the program read without bound.
 inline constexpr std::size_t kManifestBodyLimit = 65536;
@@ -25,6 +27,9 @@ struct UpdateConfig {
     // Certificates trusted besides the system's (a test CA); empty for none.
     std::filesystem::path extra_ca_file;
     std::chrono::milliseconds connect_timeout{kUpdateConnectTimeout};
+    std::chrono::milliseconds download_read_timeout{kDownloadReadTimeout};
+    // Where the installer and its manifest are kept.
+    std::filesystem::path folder = default_update_folder();
 };
 
 }  // namespace vc::update

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/manifest_cache.h"
+#include "update/pending_update.h"
 #include "update/release.h"
 #include "update/update_error.h"
 
@@ -18,7 +19,12 @@ struct CheckDone {
     bool first_today = false;            // the first check of its UTC day
 };
 
-// What the updater's workers report; the download's result joins it with the download.
-using UpdateEvent = std::variant<CheckDone>;
+// The one event of a download thread.
+struct DownloadDone {
+    std::expected<PendingUpdate, UpdateError> result;
+};
+
+// What the updater's workers report.
+using UpdateEvent = std::variant<CheckDone, DownloadDone>;
 
 }  // namespace vc::update

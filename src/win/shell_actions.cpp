@@ -34,10 +34,6 @@ void open_url(bool suppress, std::string_view target, const Launcher& launch) {
     (void)launch_with(launch, target, {});
 }
 
-bool shell_open(const std::filesystem::path& file, std::string_view parameters, const Launcher& launch) {
-    return launch_with(launch, platform::path_to_utf8(file), parameters);
-}
-
 bool installed_for_all_users() {
     return installed_for_all_users(platform::program_file_path(),
                                    [](std::string_view name) { return platform::env_var(name); });

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Opening web links and the installer through the desktop, and where the program is installed.
+// Opening web links through the desktop, and where the program is installed.
 namespace vc::win {
 
 // Starts `target` with `parameters` through the desktop; true when it started. Tests record instead.
@@ -15,9 +15,6 @@ using Launcher = std::function<bool(std::string_view target, std::string_view pa
 // Opens a web link in the browser unless `suppress` is set (callers set it outside normal mode). Anything but an
 // http or https address is refused: a file path or another scheme would start a program. Failures are ignored.
 void open_url(bool suppress, std::string_view target, const Launcher& launch = {});
-
-// Starts a file (the installer) with its parameters; true when the desktop reports that it started.
-bool shell_open(const std::filesystem::path& file, std::string_view parameters, const Launcher& launch = {});
 
 // An environment variable's value; nothing when unset or empty.
 using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;

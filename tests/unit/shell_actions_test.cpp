@@ -56,16 +56,6 @@ TEST(OpenUrl, OpensOnlyWebAddressesAndNothingWhenSuppressed) {
     EXPECT_TRUE(rec.launches.empty());
 }
 
-TEST(ShellOpen, PassesFileAndParametersAndReportsWhetherItStarted) {
-    for (const bool started : {true, false}) {
-        Recorder rec;
-        rec.result = started;
-        EXPECT_EQ(shell_open(platform::path_from_utf8("C:/updates/setup.exe"), "/SILENT /NORESTART", rec.launcher()),
-                  started);
-        EXPECT_EQ(rec.launches, (std::vector<Launch>{{"C:/updates/setup.exe", "/SILENT /NORESTART"}}));
-    }
-}
-
 TEST(InstalledForAllUsers, TheProgramFileMustLieInsideAProgramFilesFolder) {
     struct Case {
         const char* name;

@@ -5,6 +5,7 @@
 // [x] exit code from WEXITSTATUS; a death by signal is a failure
 // [x] the child starts with no blocked signals and SIGPIPE at its default, whatever this thread has set
 #include "platform/child_process.h"
+#include "platform/linux/unique_fd.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,22 +28,6 @@ using Clock = std::chrono::steady_clock;
 std::unexpected<ChildProcessError> fail(ChildProcessErrorKind kind, std::string text) {
     return std::unexpected(ChildProcessError{kind, std::move(text)});
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { close(); }
-    int get() const { return fd_; }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 class SpawnSetup {
 public:
@@ -146,8 +131,8 @@ ChildProcessResult run_system_curl(const ChildProcessRequest& request) {
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return fail(ChildProcessErrorKind::CannotStart, "curl could not be started");
-    Fd read_end(ends[0]);
-    Fd write_end(ends[1]);
+    UniqueFd read_end(ends[0]);
+    UniqueFd write_end(ends[1]);
 
     const Clock::time_point deadline = Clock::now() + request.time_limit;
     pid_t pid = 0;

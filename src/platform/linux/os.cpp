@@ -1,6 +1,7 @@
 #include "platform/os.h"
 
 #include "platform/bounded_read.h"
+#include "platform/linux/unique_fd.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -16,21 +17,6 @@ namespace vc::platform {
 namespace {
 
 std::unexpected<IoError> last_error(const char* operation) { return std::unexpected(IoError{operation, errno}); }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 std::expected<void, RegularFileError> regular_within(const struct stat& st, std::size_t max_bytes) {
     if (!S_ISREG(st.st_mode) || st.st_size < 0) return std::unexpected(RegularFileError::Unreadable);
@@ -62,7 +48,7 @@ std::expected<std::string, RegularFileError> read_regular_file(const std::filesy
     if (auto ok = regular_within(st, max_bytes); !ok) return std::unexpected(ok.error());
 
     // Non-blocking, and checked again once open: the path may have been swapped for a pipe in between.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return std::unexpected(RegularFileError::Unreadable);
     if (auto ok = regular_within(st, max_bytes); !ok) return std::unexpected(ok.error());
 
@@ -77,7 +63,7 @@ std::expected<std::string, RegularFileError> read_regular_file(const std::filesy
 
 std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
     // Non-blocking, so that a pipe at the path fails the open instead of waiting for a reader.
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
     if (fd.get() < 0) return last_error("open");
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd.get(), bytes.data(), bytes.size());

@@ -1,15 +1,8 @@
 #include "platform/shell_execute.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cerrno>
-#include <string>
-#include <system_error>
-#include <thread>
+#include "platform/linux/detached_spawn.h"
 
-extern char** environ;
+#include <string>
 
 namespace vc::platform {
 
@@ -19,21 +12,8 @@ bool shell_execute(std::string_view target, std::string_view parameters) {
     std::string argument(target);
     char* argv[] = {program.data(), argument.data(), nullptr};
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (const int fd : {0, 1, 2}) {
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    }
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    // xdg-open may stay until the program it started ends; it is reaped on the side so the UI never waits.
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    // xdg-open may stay until the program it started ends; nothing waits for it.
+    return spawn_detached(argv[0], argv, true);
 }
 
 std::optional<std::filesystem::path> program_file_path() {

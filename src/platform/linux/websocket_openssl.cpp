@@ -1,6 +1,7 @@
 #include "platform/websocket.h"
 
 #include "platform/linux/sigpipe_guard.h"
+#include "platform/linux/unique_fd.h"
 #include "platform/websocket_frames.h"
 #include "unicode/case.h"
 
@@ -64,23 +65,6 @@ struct SslDeleter {
     void operator()(SSL_CTX* ctx) const { SSL_CTX_free(ctx); }
 };
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 int remaining_ms(Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::clamp<decltype(left)>(left, 0, 1'000'000));
@@ -103,7 +87,7 @@ bool is_ip_literal(const std::string& host) {
     return inet_pton(AF_INET, host.c_str(), &addr) == 1 || inet_pton(AF_INET6, host.c_str(), &addr) == 1;
 }
 
-std::expected<Fd, WebSocketError> tcp_connect(const WebSocketUrl& url, const std::string& address,
+std::expected<UniqueFd, WebSocketError> tcp_connect(const WebSocketUrl& url, const std::string& address,
                                               Clock::time_point deadline) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -117,7 +101,7 @@ std::expected<Fd, WebSocketError> tcp_connect(const WebSocketUrl& url, const std
 
     int last_error = ECONNREFUSED;
     for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-        Fd fd(::socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        UniqueFd fd(::socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         if (fd.get() < 0) {
             last_error = errno;
             continue;
@@ -230,7 +214,7 @@ struct IoResult {
 // in, so a peer sending a byte now and then could hold a TLS read for hours.)
 class Transport {
 public:
-    explicit Transport(Fd fd) : fd_(std::move(fd)) {}
+    explicit Transport(UniqueFd fd) : fd_(std::move(fd)) {}
     Transport(Transport&&) = default;
     Transport& operator=(Transport&&) = default;
     ~Transport() {
@@ -308,7 +292,7 @@ private:
         }
     }
 
-    Fd fd_;
+    UniqueFd fd_;
     std::unique_ptr<SSL, SslDeleter> ssl_;
     bool tls_sound_ = true;
 };

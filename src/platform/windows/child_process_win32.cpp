@@ -8,6 +8,7 @@
 #include "platform/child_process.h"
 
 #include "platform/command_line.h"
+#include "platform/windows/unique_handle.h"
 #include "platform/windows/wide.h"
 
 #include <windows.h>
@@ -32,29 +33,6 @@ std::unexpected<ChildProcessError> cannot_start() {
     return fail(ChildProcessErrorKind::CannotStart, "curl could not be started");
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle = nullptr) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            close();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-    ~Handle() { close(); }
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    void close() {
-        if (handle_) CloseHandle(handle_);
-        handle_ = nullptr;
-    }
-
-private:
-    HANDLE handle_;
-};
-
 std::wstring curl_path() {
     std::wstring windir = L"C:\\Windows";
     const DWORD size = GetEnvironmentVariableW(L"WINDIR", nullptr, 0);
@@ -68,8 +46,8 @@ std::wstring curl_path() {
 }
 
 struct StdoutPipe {
-    Handle read_end;   // ours, overlapped so that a read can wait with a time-out
-    Handle write_end;  // the child's, inheritable
+    UniqueHandle read_end;   // ours, overlapped so that a read can wait with a time-out
+    UniqueHandle write_end;  // the child's, inheritable
 };
 
 // Anonymous pipes cannot be read with a time-out, so the pipe is a named one with a name no one else uses.
@@ -79,25 +57,25 @@ std::optional<StdoutPipe> make_stdout_pipe() {
                               std::to_wstring(serial.fetch_add(1));
     StdoutPipe pipe;
     // FIRST_PIPE_INSTANCE: fails rather than joins should another process have taken the name first.
-    pipe.read_end = Handle(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
+    pipe.read_end = UniqueHandle(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED |
                                                               FILE_FLAG_FIRST_PIPE_INSTANCE,
                                             PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
                                             1, 0, 65536, 0, nullptr));
     if (!pipe.read_end) return std::nullopt;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    pipe.write_end = Handle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING,
+    pipe.write_end = UniqueHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!pipe.write_end) return std::nullopt;
     return pipe;
 }
 
-Handle open_nul() {
+UniqueHandle open_nul() {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return Handle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+    return UniqueHandle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-std::expected<Handle, ChildProcessError> start_child(const std::wstring& program, std::wstring command_line, HANDLE output, HANDLE nul) {
+std::expected<UniqueHandle, ChildProcessError> start_child(const std::wstring& program, std::wstring command_line, HANDLE output, HANDLE nul) {
     // Without a list every inheritable handle of the program would reach the child.
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
@@ -131,7 +109,7 @@ std::expected<Handle, ChildProcessError> start_child(const std::wstring& program
         return cannot_start();
     }
     CloseHandle(info.hThread);
-    return Handle(info.hProcess);
+    return UniqueHandle(info.hProcess);
 }
 
 DWORD milliseconds_until(Clock::time_point deadline) {
@@ -150,7 +128,7 @@ bool wait_until(HANDLE object, Clock::time_point deadline) {
 enum class ReadEnd { Eof, TimedOut, TooMuch, Failed };
 
 ReadEnd read_all(HANDLE pipe, const ChildProcessRequest& request, Clock::time_point deadline, std::string& output) {
-    const Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event) return ReadEnd::Failed;
     char buffer[65536];
     for (;;) {
@@ -198,11 +176,11 @@ ChildProcessResult run_system_curl(const ChildProcessRequest& request) {
     std::wstring command_line = win::widen(windows_command_line(win::narrow(program), request.arguments));
 
     std::optional<StdoutPipe> pipe = make_stdout_pipe();
-    const Handle nul = open_nul();
+    const UniqueHandle nul = open_nul();
     if (!pipe || !nul) return cannot_start();
 
     const Clock::time_point deadline = Clock::now() + request.time_limit;
-    const std::expected<Handle, ChildProcessError> started =
+    const std::expected<UniqueHandle, ChildProcessError> started =
         start_child(program, std::move(command_line), pipe->write_end.get(), nul.get());
     pipe->write_end.close();  // so that the read sees the end once the child has gone
     if (!started) return std::unexpected(started.error());

@@ -1,6 +1,7 @@
 #include "platform/os.h"
 
 #include "platform/bounded_read.h"
+#include "platform/windows/unique_handle.h"
 #include "platform/windows/wide.h"
 
 #include <windows.h>
@@ -14,22 +15,6 @@ namespace {
 std::unexpected<IoError> last_error(const char* operation) {
     return std::unexpected(IoError{operation, static_cast<int>(GetLastError())});
 }
-
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (valid()) CloseHandle(h_);
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-    HANDLE release() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
-
-private:
-    HANDLE h_;
-};
 
 }  // namespace
 
@@ -68,7 +53,7 @@ std::expected<std::string, RegularFileError> read_regular_file(const std::filesy
     const ULONGLONG size = (ULONGLONG{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
     if (size > max_bytes) return std::unexpected(RegularFileError::TooLarge);
 
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     // Pipes and devices answer to a name as well; only a file on a disk is read.
     if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) {
@@ -83,7 +68,7 @@ std::expected<std::string, RegularFileError> read_regular_file(const std::filesy
 }
 
 std::expected<void, IoError> write_file_synced(const std::filesystem::path& path, std::string_view bytes) {
-    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return last_error("open");
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
