@@ -1,6 +1,6 @@
 #include "app/app_main.h"
 #include "app/launch_options.h"
-#include "app/pending.h"
+#include "app/crash_startup.h"
 #include "icon/icon.h"
 #include "platform/activation_guard.h"
 #include "platform/os.h"

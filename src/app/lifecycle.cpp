@@ -1,6 +1,7 @@
 #include "app/lifecycle.h"
 
-#include "app/pending.h"
+#include "app/crash_startup.h"
+#include "app/whats_new_start.h"
 #include "app/start_mode.h"
 #include "app/update_policy.h"
 #include "app/window_modes.h"

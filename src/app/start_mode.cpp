@@ -1,7 +1,7 @@
 #include "app/start_mode.h"
 
 #include "app/connections.h"
-#include "app/pending.h"
+#include "app/front_layer.h"
 #include "app/window_modes.h"
 #include "texts/text_table.h"
 #include "unicode/white_space.h"

@@ -58,7 +58,7 @@ void handle_check(App& app, update::CheckDone done) {
     if (done.cache) updater.cache = std::move(done.cache);
     note_check_time(app, done);
     if (!done.result) {
-        updater.offered = update::release_state::CheckFailed{};
+        updater.offered = update::release_state::CheckFailed{done.result.error()};
         if (done.manual) updater.status = static_cast<std::uint8_t>(done.result.error());
         return;
     }

@@ -46,7 +46,8 @@ void close_panel(App& app) {
 }
 
 void enter_overlay_mode(App& app) {
-    app.panel_open = false;
+    close_panel(app);
+    app.whats_new.reset();
     app.message_scroll = 0.0f;
     app.unseen = 0;
     app.overlay_active = true;

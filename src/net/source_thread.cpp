@@ -1,12 +1,11 @@
 #include "net/source_thread.h"
 
+#include "crash/detached_thread.h"
 #include "net/kick/kick_session.h"
 #include "net/twitch/twitch_session.h"
 #include "net/youtube/youtube_session.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -90,11 +89,7 @@ void run_youtube_source(SourceThreadArgs args) { run_session_loop(std::move(args
 void run_kick_source(SourceThreadArgs args) { run_session_loop(std::move(args), kick::run_kick_connection); }
 
 void start_source_thread(SourceBody body, SourceThreadArgs args) {
-    try {
-        std::thread(body, std::move(args)).detach();
-    } catch (const std::system_error&) {
-        std::terminate();
-    }
+    crash::start_detached_thread(body, std::move(args));
 }
 
 }  // namespace vc::net

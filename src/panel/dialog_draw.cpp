@@ -3,6 +3,7 @@
 #include "app/window_drag.h"
 #include "panel/dialog_actions.h"
 #include "panel/dialog_updates.h"
+#include "panel/panel_accent.h"
 #include "render/colour.h"
 #include "render/primitives.h"
 #include "render/text.h"
@@ -16,7 +17,6 @@
 namespace vc::panel {
 namespace {
 
-constexpr platform::Color kAccent{7 / 255.0f, 160 / 255.0f, 248 / 255.0f, 1};
 constexpr float kTitleSize = 16;
 constexpr float kTitleLine = 22;
 constexpr float kTitleGap = 10;
@@ -101,13 +101,13 @@ void draw_dialog(app::App& app, platform::Shell& shell, const ui::UiInput& input
     render::fill_rounded_rect(canvas, 0, 0, window.x, window.y, 8, {0, 0, 0, 0.6f});
     const float x0 = layout.card_x, y0 = layout.card_y, card_w = layout.card_width, h = layout.card_height;
     render::fill_rounded_rect(canvas, x0, y0, card_w, h, 12, ui::DARK);
-    render::stroke_rounded_rect(canvas, x0, y0, card_w, h, 12, 1.5f, render::with_alpha(kAccent, 0.9f));
+    render::stroke_rounded_rect(canvas, x0, y0, card_w, h, 12, 1.5f, render::with_alpha(kPanelAccent, 0.9f));
 
     const float x = x0 + layout.padding;
     const float w = layout.inner_width;
     float y = y0 + layout.padding;
     for (const std::string& line : layout.title_lines) {
-        render::draw_runs(canvas, app.fonts, line, render::kSlotBlackItalic, x, y + kTitleSize, kTitleSize, kAccent);
+        render::draw_runs(canvas, app.fonts, line, render::kSlotBlackItalic, x, y + kTitleSize, kTitleSize, kPanelAccent);
         y += kTitleLine;
     }
     y += kTitleGap;
@@ -117,7 +117,7 @@ void draw_dialog(app::App& app, platform::Shell& shell, const ui::UiInput& input
     }
     if (description.progress) {
         render::fill_rounded_rect(canvas, x, y + 6, w, 6, 3, ui::HOVER);
-        render::fill_rounded_rect(canvas, x, y + 6, std::max(*description.progress * w, 6.0f), 6, 3, kAccent);
+        render::fill_rounded_rect(canvas, x, y + 6, std::max(*description.progress * w, 6.0f), 6, 3, kPanelAccent);
         y += kProgressBand;
     }
     if (description.status) {
@@ -128,7 +128,7 @@ void draw_dialog(app::App& app, platform::Shell& shell, const ui::UiInput& input
     y += kButtonGap;
 
     // The buttons stand where the layout put them, which is where the cursor has arrived.
-    ui::UiContext ctx{input, app.ui, app.fonts, canvas, app.frame_time, kAccent, x, w, y, y0, y0 + h};
+    ui::UiContext ctx{input, app.ui, app.fonts, canvas, app.frame_time, kPanelAccent, x, w, y, y0, y0 + h};
     std::optional<DialogAction> action;
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
         const DialogButtonBox& box = layout.buttons[i];

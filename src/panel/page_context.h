@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "panel/panel_accent.h"
 #include "panel/panel_action.h"
 #include "ui/ui_context.h"
 
@@ -19,8 +20,5 @@ struct PageContext {
     std::string_view text(std::string_view key) const;
     void push(PanelActionKind kind) { actions.push_back(PanelAction::of(kind)); }
 };
-
-// The panel's accent, #07A0F8.
-inline constexpr platform::Color kPanelAccent{7.0f / 255.0f, 160.0f / 255.0f, 248.0f / 255.0f, 1.0f};
 
 }  // namespace vc::panel

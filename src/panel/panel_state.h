@@ -38,6 +38,11 @@ struct PanelState {
     std::string theme_name_edit;
     std::string theme_name_for;
     bool theme_delete_confirm = false;
+
+    // The filter page's add rows: a highlight word (or several, comma-separated), a bot and a hidden user.
+    std::string new_highlight_word;
+    std::string new_bot;
+    std::string new_user;
 };
 
 }  // namespace vc::panel

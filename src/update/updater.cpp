@@ -1,13 +1,11 @@
 #include "update/updater.h"
 
+#include "crash/detached_thread.h"
 #include "update/update_check.h"
 #include "update/update_download.h"
 
 #include <atomic>
-#include <exception>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace vc::update {
@@ -21,27 +19,13 @@ net::Channel<UpdateEvent>::Sender update_sender(Updater& updater) {
     return *updater.sender;
 }
 
-namespace {
-
-// The OS refusing a thread leaves the program unable to keep its promise of one event per worker.
-template <class Body, class Args>
-void start_worker(Body body, Args args) {
-    try {
-        std::thread(body, std::move(args)).detach();
-    } catch (const std::system_error&) {
-        std::terminate();
-    }
-}
-
-}  // namespace
-
 void start_update_check(Updater& updater, bool manual, bool first_today) {
     if (updater.checking) return;
     updater.checking = true;
     updater.manual = manual;
     if (manual) updater.status = kNoUpdateStatus;
     UpdateCheckArgs args{update_sender(updater), updater.cache, manual, first_today, updater.config};
-    start_worker(run_update_check, std::move(args));
+    crash::start_detached_thread(run_update_check, std::move(args));
 }
 
 const VerifiedRelease* newer_offer(const Updater& updater) {
@@ -66,7 +50,7 @@ void start_update_download(Updater& updater) {
     updater.progress = std::make_shared<std::atomic<std::uint64_t>>(0);
     UpdateDownloadArgs args{update_sender(updater), *updater.cache, clone_release(*offer), updater.progress,
                             updater.config};
-    start_worker(run_update_download, std::move(args));
+    crash::start_detached_thread(run_update_download, std::move(args));
 }
 
 }  // namespace vc::update

@@ -7,6 +7,7 @@
 #include "update/release.h"
 #include "update/update_config.h"
 #include "update/update_download.h"
+#include "update/update_error.h"
 #include "update/update_event.h"
 
 #include <cstdint>
@@ -18,7 +19,9 @@ namespace vc::update {
 
 namespace release_state {
 struct NotYet {};       // no check has finished since start
-struct CheckFailed {};  // the last check failed
+struct CheckFailed {  // the last check failed
+    UpdateError error = UpdateError::offline;
+};
 struct Known {
     VerifiedRelease release;  // possibly not newer
 };

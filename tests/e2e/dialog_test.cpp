@@ -1,5 +1,4 @@
 // The modal dialogs in the real window: each drawn over the dimmed panel in both languages and saved for a look.
-#include "app/screenshot.h"
 #include "app/window_drag.h"
 #include "app/window_modes.h"
 #include "panel/dialog.h"
@@ -33,20 +32,15 @@ TEST(Dialogs, EachIsDrawnOverTheDimmedPanelInBothLanguages) {
     for (const DialogPicture& shown : dialogs) {
         for (const char* language : {"de", "en"}) {
             SCOPED_TRACE(std::string(shown.name) + " " + language);
-            bool checked = false;
-            test::run_in_real_window(
-                {},
+            test::settled_picture(
+                "dialog_" + std::string(shown.name) + "_" + language + ".png",
                 [&](app::App& app) {
                     app.settings.language = language;
                     app::open_panel(app);
                     app.dialogs.push_back(shown.dialog);
                     app.dialogs.push_back(panel::AllUsers{});  // behind it: never drawn while the first waits
                 },
-                [&](app::App& app, platform::Shell& shell, int frame) {
-                    if (app.frame_time < 0.3 || frame < 10) return true;
-                    const std::string file = "dialog_" + std::string(shown.name) + "_" + language + ".png";
-                    EXPECT_TRUE(app::save_screenshot(shell.canvas(), file));
-                    const Picture picture(shell.canvas().read_back(), app.scale);
+                [&](app::App& app, platform::Shell& shell, const Picture& picture) {
                     const platform::Vec2 size = app::logical_size(app, shell);
                     const panel::DialogLayout layout = panel::layout_dialog(
                         app.fonts, panel::describe_dialog(shown.dialog, {}, std::string(language) == "de"), size);
@@ -60,10 +54,7 @@ TEST(Dialogs, EachIsDrawnOverTheDimmedPanelInBothLanguages) {
                     const Pixel behind = picture.at(14, size.y - 30);
                     EXPECT_LT(behind.b, 140) << "dimmed";
                     EXPECT_EQ(app.dialogs.size(), 2u);
-                    checked = true;
-                    return false;
                 });
-            EXPECT_TRUE(checked);
         }
     }
 }

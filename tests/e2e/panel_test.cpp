@@ -1,6 +1,5 @@
 // The settings panel in the real window: each page drawn in both languages and saved for a look, and a real click
 // on Connect with a typed channel reaching a local chat server.
-#include "app/screenshot.h"
 #include "app/theme_actions.h"
 #include "app/window_drag.h"
 #include "app/window_modes.h"
@@ -59,9 +58,8 @@ TEST(Panel, EachPageIsDrawnInBothLanguages) {
     for (const PagePicture& page : pages) {
         for (const char* language : {"de", "en"}) {
             SCOPED_TRACE(std::string(page.name) + " " + language);
-            bool checked = false;
-            test::run_in_real_window(
-                {},
+            test::settled_picture(
+                "panel_" + std::string(page.name) + "_" + language + ".png",
                 [&](app::App& app) {
                     app.settings.language = language;
                     app.settings.youtube_enabled = true;  // its rows too
@@ -74,21 +72,14 @@ TEST(Panel, EachPageIsDrawnInBothLanguages) {
                     show(app, page);
                     if (page.scroll > 0) app.panel.pending_scroll = page.scroll;
                 },
-                [&](app::App& app, platform::Shell& shell, int frame) {
-                    if (app.frame_time < 0.3 || frame < 10) return true;
-                    const Picture picture(shell.canvas().read_back(), app.scale);
-                    const std::string file = "panel_" + std::string(page.name) + "_" + language + ".png";
-                    EXPECT_TRUE(app::save_screenshot(shell.canvas(), file));
-                    EXPECT_TRUE(app.probes.panel_drawn);
+                [&](app::App& app, platform::Shell& shell, const Picture& picture) {
+                                        EXPECT_TRUE(app.probes.panel_drawn);
                     EXPECT_TRUE(app.panel_open);
                     const platform::Vec2 size = app::logical_size(app, shell);
                     EXPECT_TRUE(dark(picture.at(size.x / 2, 4))) << "the header";
                     EXPECT_TRUE(accent(picture.at(14, size.y - 30))) << "the footer button";
                     EXPECT_TRUE(dark(picture.at(size.x - 3, size.y / 2))) << "the page background";
-                    checked = true;
-                    return false;
                 });
-            EXPECT_TRUE(checked);
         }
     }
 }

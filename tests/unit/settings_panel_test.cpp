@@ -32,7 +32,7 @@ protected:
         app.settings_path = dir_.path() / "settings.json";
         app.panel_open = true;
         app.panel.tab = PanelTab::Settings;
-        app.panel.page = SettingsPage::Filter;  // a page that draws nothing yet, so only the frame is seen
+        app.panel.page = SettingsPage::Filter;
     }
 
     // One panel frame; afterwards only the pointer and the held button remain of the input.
@@ -272,7 +272,12 @@ TEST_F(SettingsPanelTest, ARequestedScrollIsAppliedWithinTheContent) {
     app.panel.pending_scroll = 5000;
     frame();
     EXPECT_FALSE(app.panel.pending_scroll);
-    EXPECT_EQ(app.panel.scroll, 0) << "the empty page has nothing to scroll";
+    const float most = app.panel.scroll;
+    EXPECT_GT(most, 0) << "the filter page is longer than the window";
+    EXPECT_LT(most, 5000) << "held to the end of the content";
+    app.panel.pending_scroll = most / 2;
+    frame();
+    EXPECT_FLOAT_EQ(app.panel.scroll, most / 2);
 }
 
 TEST_F(SettingsPanelTest, TheSupportEntriesOpenTheirPagesFresh) {

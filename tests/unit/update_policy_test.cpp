@@ -190,7 +190,9 @@ TEST_F(UpdatePolicy, CheckTimesAndTheFirstOfDayMarker) {
 TEST_F(UpdatePolicy, OnlyManualChecksShowTheirErrors) {
     check_failed(UpdateError::signature);
     EXPECT_EQ(app.updater.status, update::kNoUpdateStatus);
-    EXPECT_TRUE(std::holds_alternative<update::release_state::CheckFailed>(app.updater.offered));
+    const auto* failed = std::get_if<update::release_state::CheckFailed>(&app.updater.offered);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->error, UpdateError::signature) << "the page shows why";
     check_failed(UpdateError::signature, /*manual=*/true);
     EXPECT_EQ(app.updater.status, static_cast<std::uint8_t>(UpdateError::signature));
 }

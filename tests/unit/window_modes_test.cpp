@@ -129,10 +129,14 @@ TEST_F(ModesFixture, EnterOverlayModeStartsAFreshOverlayAndSaves) {
     app.unseen = 7;
     app.settings_dirty = true;
     app.settings.always_on_top = false;
+    app.ui.focus = 3;
+    app.whats_new = update::WhatsNew{};
 
     enter_overlay_mode(app);
 
     EXPECT_FALSE(app.panel_open);
+    EXPECT_FALSE(app.ui.focus);
+    EXPECT_FALSE(app.whats_new) << "the card is dropped";
     EXPECT_EQ(app.message_scroll, 0.0f);
     EXPECT_EQ(app.unseen, 0u);
     EXPECT_EQ(app.history_time, 12.5);

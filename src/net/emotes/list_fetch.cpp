@@ -1,5 +1,6 @@
 #include "net/emotes/list_fetch.h"
 
+#include "crash/detached_thread.h"
 #include "json/parse.h"
 #include "net/emotes/emote_agent.h"
 #include "platform/http.h"
@@ -8,8 +9,6 @@
 #include <exception>
 #include <limits>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace vc::net::emotes {
@@ -70,11 +69,7 @@ void run_emote_list_fetch(EmoteListKind kind, Channel<ChatEvent>::Sender events,
 
 void start_emote_list_fetch(EmoteListKind kind, const Channel<ChatEvent>::Sender& events, std::string id,
                             const EmoteEndpoints& endpoints) {
-    try {
-        std::thread(run_emote_list_fetch, kind, events, std::move(id), endpoints).detach();
-    } catch (const std::system_error&) {
-        std::terminate();
-    }
+    crash::start_detached_thread(run_emote_list_fetch, kind, events, std::move(id), endpoints);
 }
 
 }  // namespace vc::net::emotes
