@@ -2,8 +2,8 @@
 
 #include "app/frame.h"
 #include "app/lifecycle.h"
-#include "app/pending.h"
 #include "app/screenshot.h"
+#include "app/screenshot_start.h"
 #include "app/startup.h"
 #include "app/update_policy.h"
 
@@ -26,9 +26,7 @@ void AppMain::operator()(platform::Shell& shell) {
         if (mode_ == RunMode::Screenshot && !screenshot_size_possible(options_, shell)) end_process(1);
         app_.emplace(start_app(options_, mode_, shell));
         if (mode_ == RunMode::SelfTest) {
-            // The scripted self-test does not exist yet; a run that cannot test must not report success.
-            shutdown(*app_, shell);
-            end_process(1);
+            self_test_.emplace(platform::path_from_utf8(options_.self_test_path.value_or("")));
         }
         if (mode_ == RunMode::Screenshot) prepare_screenshot(*app_, options_);
     } else {
@@ -37,7 +35,19 @@ void AppMain::operator()(platform::Shell& shell) {
         if (wait.count() > 0) std::this_thread::sleep_for(wait);
     }
     frame_started_ = shell.time();
-    run_frame(shell);
+    if (self_test_) {
+        run_self_test_frame(shell);
+    } else {
+        run_frame(shell);
+    }
+}
+
+void AppMain::run_self_test_frame(platform::Shell& shell) {
+    if (const std::optional<bool> written = self_test_->run_self_test(*app_, shell)) {
+        shutdown(*app_, shell);
+        // Without the result file nothing tells the verdicts, and such a run must not pass for a good one.
+        end_process(*written ? 0 : 1);
+    }
 }
 
 void AppMain::run_frame(platform::Shell& shell) {

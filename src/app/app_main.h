@@ -4,6 +4,7 @@
 #include "app/launch_options.h"
 #include "app/wait_hint.h"
 #include "platform/shell.h"
+#include "selftest/self_test.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +13,8 @@ namespace vc::app {
 
 // The program's body inside the shell: the start-up on the first call, then one frame per call with the previous
 // frame's wait hint slept first (or, after a zero hint, the rest of the display's refresh period where presenting
-// did not wait for it). Ends the process itself (quit, written screenshot, a screenshot size the display cannot take).
+// did not wait for it). In self-test mode each call advances the script by one frame instead. Ends the process
+// itself (quit, written screenshot, a screenshot size the display cannot take, the self-test's end).
 class AppMain {
 public:
     AppMain(LaunchOptions options, RunMode mode) : options_(std::move(options)), mode_(mode) {}
@@ -24,10 +26,12 @@ public:
 
 private:
     void run_frame(platform::Shell& shell);
+    void run_self_test_frame(platform::Shell& shell);
 
     LaunchOptions options_;
     RunMode mode_;
     std::optional<App> app_;
+    std::optional<selftest::SelfTest> self_test_;
     WaitHint last_hint_{0};
     double frame_started_ = 0;  // shell clock at the start of the previous frame
     std::uint32_t frames_ = 0;

@@ -3,6 +3,7 @@
 #include "app/autosave.h"
 #include "app/connections.h"
 #include "app/content.h"
+#include "app/screenshot_start.h"
 #include "app/window_drag.h"
 #include "app/window_modes.h"
 #include "app/theme_actions.h"
@@ -20,7 +21,8 @@ namespace vc::app {
 namespace {
 
 void update_clock_and_scale(App& app, const platform::Shell& shell) {
-    app.frame_time = shell.time();
+    // A screenshot run keeps its own clock, so its animations and timers come out the same on every run.
+    app.frame_time = app.run_mode == RunMode::Screenshot ? app.frame_time + kScreenshotFrameSeconds : shell.time();
     const float s = std::max(shell.display_scale(), 0.5f);
     if (std::fabs(s - app.scale) > kScaleChangeThreshold) {
         app.scale = s;

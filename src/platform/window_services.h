@@ -36,6 +36,14 @@ struct StackedWindow {
     friend bool operator==(const StackedWindow&, const StackedWindow&) = default;
 };
 
+// The window's styles as the window system holds them now, read back rather than remembered from the requests.
+struct AppliedStyles {
+    bool click_through = false;
+    bool no_activate = false;
+    bool topmost = false;
+    friend bool operator==(const AppliedStyles&, const AppliedStyles&) = default;
+};
+
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
@@ -53,6 +61,7 @@ public:
     // Brings the window to the foreground with the keyboard focus.
     virtual void activate() = 0;
     virtual bool minimised() const = 0;
+    virtual AppliedStyles applied_styles() const = 0;
 
     // The outer rectangle; moving and resizing it does not activate the window.
     virtual PixelRect window_rect() const = 0;

@@ -54,6 +54,9 @@ public:
     }
     void activate() override { calls.push_back("activate"); }
     bool minimised() const override { return is_minimised; }
+    platform::AppliedStyles applied_styles() const override {
+        return {click_through, no_activate, z_order == platform::ZOrder::Topmost};
+    }
     platform::PixelRect window_rect() const override { return rect; }
     void set_window_rect(platform::PixelRect r) override {
         rect = r;

@@ -6,6 +6,8 @@
 //     is no blur to turn off
 // [x] icons: the shell already sets _NET_WM_ICON from its window config, in more sizes than these two
 // [x] the windows above ours from the root's stacking order, processes from _NET_WM_PID
+// [x] the styles in force, read back from the server: an empty input shape, the input hint, _NET_WM_STATE_ABOVE
+//     (which only a window manager sets)
 #include "platform/window_services.h"
 
 #include "platform/linux/x11_stacking.h"
@@ -129,6 +131,21 @@ public:
         return iconic;
     }
 
+    AppliedStyles applied_styles() const override {
+        AppliedStyles styles;
+        int count = -1;  // left alone when the request fails
+        int ordering = 0;
+        XRectangle* input = XShapeGetRectangles(dpy_, window_, ShapeInput, &count, &ordering);
+        if (input != nullptr) XFree(input);
+        styles.click_through = count == 0;
+        if (XWMHints* hints = XGetWMHints(dpy_, window_)) {
+            styles.no_activate = (hints->flags & InputHint) != 0 && hints->input == False;
+            XFree(hints);
+        }
+        styles.topmost = has_state(atom("_NET_WM_STATE_ABOVE"));
+        return styles;
+    }
+
     PixelRect window_rect() const override {
         Window root = 0, child = 0;
         int x = 0, y = 0;
@@ -220,6 +237,23 @@ public:
 
 private:
     Atom atom(const char* name) const { return XInternAtom(dpy_, name, False); }
+
+    // Whether the window's _NET_WM_STATE lists the state.
+    bool has_state(Atom state) const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(dpy_, window_, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &count,
+                               &after, &data) == Success &&
+            data != nullptr && format == 32) {
+            const Atom* states = reinterpret_cast<const Atom*>(data);
+            found = std::find(states, states + count, state) != states + count;
+        }
+        if (data != nullptr) XFree(data);
+        return found;
+    }
 
     void send_state(long action) {
         send_client_message(atom("_NET_WM_STATE"), action, static_cast<long>(atom("_NET_WM_STATE_ABOVE")), 0);

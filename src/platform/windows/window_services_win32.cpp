@@ -3,6 +3,7 @@
 // [x] work areas, polled cursor and primary button (swap honoured), the window under the cursor
 // [x] base style, blur-behind without blur, layered alpha, drops refused, small and big icons
 // [x] the windows above ours and the foreground process, for the topmost guard
+// [x] the styles in force: WS_EX_TRANSPARENT, WS_EX_NOACTIVATE and WS_EX_TOPMOST read back from GWL_EXSTYLE
 #include "platform/window_services.h"
 
 #include <windows.h>
@@ -78,6 +79,11 @@ public:
     void hide() override { ShowWindow(hwnd_, SW_HIDE); }
     void activate() override { SetForegroundWindow(hwnd_); }
     bool minimised() const override { return IsIconic(hwnd_) != FALSE; }
+
+    AppliedStyles applied_styles() const override {
+        const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+        return {(ex & WS_EX_TRANSPARENT) != 0, (ex & WS_EX_NOACTIVATE) != 0, (ex & WS_EX_TOPMOST) != 0};
+    }
 
     PixelRect window_rect() const override {
         RECT r{};
