@@ -1,7 +1,9 @@
 #include "platform/http.h"
 
 #include "platform/http_backend.h"
+#include "platform/linux/pem_certificates.h"
 #include "platform/linux/sigpipe_guard.h"
+#include "platform/os.h"
 
 #include <curl/curl.h>
 #include <openssl/err.h>
@@ -11,8 +13,10 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -20,7 +24,8 @@
 // reader's pace (the write callback pauses the transfer once a chunk is buffered), the read time-out can be
 // measured as the longest silence the reader sees, and the request's deadline bounds every wait (CURLOPT_TIMEOUT_MS
 // would count each redirect afresh and end as the read time-out does). Transfers of one agent share the multi
-// handle's connection pool.
+// handle's connection pool and its parsed CA store; TLS sessions and resolved names are shared process-wide among
+// agents that trust the same CAs.
 namespace vc::platform {
 namespace {
 
@@ -37,6 +42,42 @@ void init_curl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+// A share handle with a lock per kind of data, for easy handles on any thread.
+struct Share {
+    CURLSH* handle = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<Share*>(self)->locks[static_cast<std::size_t>(data)].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<Share*>(self)->locks[static_cast<std::size_t>(data)].unlock();
+    }
+};
+
+// The share for one trust configuration, made on first use and kept for the life of the process (detached workers
+// may still be mid-transfer at exit). A resumed TLS session skips the certificate check, so agents that trust
+// different CAs must never resume each other's sessions: the key is the extra CA file's content, not its name.
+CURLSH* share_for(const std::string& trust_key) {
+    static std::mutex mutex;
+    static auto* shares = new std::map<std::string, std::unique_ptr<Share>>;
+    const std::lock_guard lock(mutex);
+    auto& share = (*shares)[trust_key];
+    if (!share) {
+        auto made = std::make_unique<Share>();
+        made->handle = curl_share_init();
+        if (made->handle == nullptr) return nullptr;
+        curl_share_setopt(made->handle, CURLSHOPT_LOCKFUNC, &Share::lock);
+        curl_share_setopt(made->handle, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
+        curl_share_setopt(made->handle, CURLSHOPT_USERDATA, made.get());
+        curl_share_setopt(made->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(made->handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        share = std::move(made);
+    }
+    return share->handle;
+}
+
 
 struct Multi {
     CURLM* handle = curl_multi_init();
@@ -62,7 +103,6 @@ public:
 
     std::expected<void, HttpError> start(const HttpExchange& request, const HttpAgentOptions& options) {
         if (easy_ == nullptr || multi_->handle == nullptr) return fail(HttpErrorKind::Io, "network error");
-        ca_file_ = options.extra_ca_file.string();
         deadline_ = request.deadline;
         CURL* e = easy_;
         curl_easy_setopt(e, CURLOPT_PRIVATE, this);
@@ -79,11 +119,19 @@ public:
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::max<long long>(options.connect_timeout.count(), 1)));
-        if (!ca_file_.empty()) {
+        // The system's trust comes from the CA bundle alone: libcurl keeps a parsed store across connections only
+        // without a CA directory, and the distribution's directory holds the same certificates as its bundle.
+        curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        std::string trust_key;
+        if (!options.extra_ca_file.empty()) {
+            // Read once per request, so that the certificates trusted and the share chosen for them always agree.
+            if (auto pem = read_regular_file(options.extra_ca_file, kMaxCaFileBytes)) extra_ca_ = std::move(*pem);
+            trust_key = extra_ca_ ? "pem:" + *extra_ca_ : "unreadable";
             curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Transfer::on_ssl_context);
             curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
-            // A cached store would skip the callback on later connections.
-            curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+        }
+        if (extra_ca_ || options.extra_ca_file.empty()) {
+            if (CURLSH* share = share_for(trust_key)) curl_easy_setopt(e, CURLOPT_SHARE, share);
         }
         if (!options.user_agent.empty()) curl_easy_setopt(e, CURLOPT_USERAGENT, options.user_agent.c_str());
 
@@ -281,12 +329,13 @@ private:
         return n;
     }
 
+    // Adds the extra CAs to the context's store, which may be the agent's cached one: adding a certificate it
+    // already holds changes nothing, and that store is never used by an agent with other CAs.
     static CURLcode on_ssl_context(CURL*, void* ctx, void* self) {
         const auto* t = static_cast<Transfer*>(self);
+        if (!t->extra_ca_) return CURLE_SSL_CACERT_BADFILE;
         X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ctx));
-        const bool loaded = X509_STORE_load_file(store, t->ca_file_.c_str()) == 1;
-        ERR_clear_error();
-        return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+        return add_pem_certificates(store, *t->extra_ca_) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
     }
 
     std::shared_ptr<Multi> multi_;
@@ -295,7 +344,7 @@ private:
     Clock::time_point deadline_ = Clock::time_point::max();
     curl_slist* request_headers_ = nullptr;
     bool added_ = false;
-    std::string ca_file_;
+    std::optional<std::string> extra_ca_;  // the extra CA file's PEM text, when one is set and readable
 
     bool connected_ = false;  // a connection stands and the request is on its way
     Clock::time_point activity_{};

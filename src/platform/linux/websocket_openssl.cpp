@@ -1,7 +1,9 @@
 #include "platform/websocket.h"
 
+#include "platform/linux/pem_certificates.h"
 #include "platform/linux/sigpipe_guard.h"
 #include "platform/linux/unique_fd.h"
+#include "platform/os.h"
 #include "platform/websocket_frames.h"
 #include "unicode/case.h"
 
@@ -22,7 +24,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace vc::platform {
@@ -332,21 +338,44 @@ Result write_until(Transport& t, std::string_view data, Clock::time_point deadli
     return {};
 }
 
-Result tls_handshake(Transport& t, const WebSocketUrl& url, const WebSocketConnectOptions& options,
-                     Clock::time_point deadline) {
-    const std::unique_ptr<SSL_CTX, SslDeleter> ctx(SSL_CTX_new(TLS_client_method()));
+
+
+// The client context for one trust configuration, made on first use and kept for the life of the process: making
+// one and loading its CAs costs more than the handshake. Contexts are keyed by the extra CA file's content, so a
+// connection trusts what the file holds now and never what it held when another connection read it.
+std::expected<SSL_CTX*, WebSocketError> client_context(const std::filesystem::path& extra_ca_file) {
+    std::optional<std::string> pem;
+    if (!extra_ca_file.empty()) {
+        if (auto read = read_regular_file(extra_ca_file, kMaxCaFileBytes)) pem = std::move(*read);
+        if (!pem) return fail(WebSocketErrorKind::Tls, "cannot read CA file");
+    }
+    std::string key = pem ? "pem:" + *pem : std::string();
+    static std::mutex mutex;
+    static auto* contexts = new std::map<std::string, SSL_CTX*>;
+    const std::lock_guard lock(mutex);
+    if (const auto found = contexts->find(key); found != contexts->end()) return found->second;
+
+    std::unique_ptr<SSL_CTX, SslDeleter> ctx(SSL_CTX_new(TLS_client_method()));
     if (!ctx) return fail(WebSocketErrorKind::Tls, "TLS unavailable");
     SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
     SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
     // A peer that drops TCP without close_notify has closed, not failed.
     SSL_CTX_set_options(ctx.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
     SSL_CTX_set_default_verify_paths(ctx.get());
-    if (!options.extra_ca_file.empty() &&
-        SSL_CTX_load_verify_locations(ctx.get(), options.extra_ca_file.c_str(), nullptr) != 1) {
+    if (pem && !add_pem_certificates(SSL_CTX_get_cert_store(ctx.get()), *pem)) {
         return fail(WebSocketErrorKind::Tls, "cannot read CA file");
     }
+    SSL_CTX* made = ctx.release();
+    contexts->emplace(std::move(key), made);
+    return made;
+}
 
-    std::unique_ptr<SSL, SslDeleter> ssl(SSL_new(ctx.get()));  // holds its own reference to ctx
+Result tls_handshake(Transport& t, const WebSocketUrl& url, const WebSocketConnectOptions& options,
+                     Clock::time_point deadline) {
+    auto ctx = client_context(options.extra_ca_file);
+    if (!ctx) return std::unexpected(ctx.error());
+
+    std::unique_ptr<SSL, SslDeleter> ssl(SSL_new(*ctx));  // holds its own reference to the context
     if (!ssl || SSL_set_fd(ssl.get(), t.fd()) != 1) return fail(WebSocketErrorKind::Tls, "TLS unavailable");
     // SNI carries host names only; an address is checked against the certificate's IP entries.
     const bool ip = is_ip_literal(url.host);

@@ -580,5 +580,56 @@ TEST(HttpAgent, ReusesItsConnectionAndGetsOverAnAbandonedBody) {
     }
 }
 
+// Each request asks for its connection to be closed, so every one needs a new TLS connection. Connections after the
+// first may reuse what earlier ones set up (a parsed CA store, a TLS session), which must never widen the trust of
+// an agent: resuming a session skips the certificate check, so one made under another agent's CA must not be used.
+TEST(HttpTls, NewConnectionsTrustOnlyTheirAgentsCertificates) {
+    FakeHttpServer server(tls_options());
+    server.on("/", FakeHttpResponse::text("over TLS"));
+    FakeHttpServer other(tls_options());  // signed by a CA of its own
+    const std::vector<HttpHeader> close{{"Connection", "close"}};
+
+    HttpAgent trusting(server.agent_options());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto response = trusting.get(server.url(), close);
+        ASSERT_TRUE(response) << response.error().text;
+        EXPECT_EQ(response->read_text().value_or(""), "over TLS");
+    }
+    EXPECT_EQ(server.connections(), 4u);
+
+    HttpAgentOptions system_only = server.agent_options();
+    system_only.extra_ca_file.clear();
+    const struct {
+        const char* name;
+        HttpAgentOptions options;
+        const char* error;  // nothing for a working request
+    } cases[] = {
+        {"another agent with the same CA", server.agent_options(), nullptr},
+        {"an agent trusting another CA", other.agent_options(), "certificate verify failed"},
+        {"an agent trusting the system only", system_only, "certificate verify failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpAgent agent(c.options);
+        for (int i = 0; i < 2; ++i) {
+            auto response = agent.get(server.url(), close);
+            if (c.error != nullptr) {
+                ASSERT_FALSE(response);
+                EXPECT_EQ(response.error().kind, HttpErrorKind::Tls);
+                EXPECT_EQ(response.error().text, c.error);
+                continue;
+            }
+            ASSERT_TRUE(response) << response.error().text;
+            EXPECT_EQ(response->read_text().value_or(""), "over TLS");
+        }
+    }
+    // The trusting agent still gets through once the others were refused.
+    auto again = trusting.get(server.url(), close);
+    ASSERT_TRUE(again) << again.error().text;
+    EXPECT_EQ(again->read_text().value_or(""), "over TLS");
+    EXPECT_EQ(server.requests().size(), 7u);
+}
+
 }  // namespace
 }  // namespace vc::platform
