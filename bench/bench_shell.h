@@ -43,6 +43,10 @@ public:
     void hold_close(bool) override {}
     bool close_requested() const override { return false; }
     platform::Canvas& canvas() override { return drawing; }
+    void skip_present() override {}
+    // Every frame draws, as if the window system had lost the picture: the benchmarks time the drawing.
+    bool picture_lost() const override { return true; }
+    void wait_before_next_frame(double) override {}
     void stop() override {}
 };
 

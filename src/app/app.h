@@ -29,6 +29,7 @@
 #include "update/whats_new.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -56,6 +57,16 @@ struct VersionWidthCache {
     float scale = 0.0f;
     float long_width = 0.0f;
     float short_width = 0.0f;
+};
+
+// What the last drawn frame showed, so that a later frame can tell whether it has anything new to draw.
+struct DrawnFrame {
+    platform::PixelSize size;
+    float scale = 0.0f;
+    bool minimised = false;
+    platform::Vec2 pointer;
+    std::bitset<platform::key_count> keys_held;
+    std::bitset<platform::mouse_button_count> buttons_held;
 };
 
 struct App {
@@ -90,6 +101,7 @@ struct App {
     double last_topmost_check = 0.0;
     double history_time = 0.0;
     double next_timed_event = std::numeric_limits<double>::infinity();
+    std::optional<DrawnFrame> last_drawn;  // absent until a frame drew
     std::uint64_t layout_generation = 1;
     float scale = 1.0f;
     std::uint64_t images_in_flight = 0;

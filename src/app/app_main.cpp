@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/update_policy.h"
 
+#include <chrono>
 #include <thread>
 
 namespace vc::app {
@@ -29,9 +30,9 @@ void AppMain::operator()(platform::Shell& shell) {
             self_test_.emplace(platform::path_from_utf8(options_.self_test_path.value_or("")));
         }
         if (mode_ == RunMode::Screenshot) prepare_screenshot(*app_, options_);
-    } else {
-        const WaitHint wait =
-            last_hint_.count() > 0 ? last_hint_ : refresh_pacing(shell.time() - frame_started_, shell.refresh_rate());
+    } else if (last_hint_.count() == 0) {
+        // A frame after a positive hint was preceded by the shell's wait for events.
+        const WaitHint wait = refresh_pacing(shell.time() - frame_started_, shell.refresh_rate());
         if (wait.count() > 0) std::this_thread::sleep_for(wait);
     }
     frame_started_ = shell.time();
@@ -53,6 +54,7 @@ void AppMain::run_self_test_frame(platform::Shell& shell) {
 void AppMain::run_frame(platform::Shell& shell) {
     App& app = *app_;
     last_hint_ = frame(app, shell);
+    if (last_hint_.count() > 0) shell.wait_before_next_frame(std::chrono::duration<double>(last_hint_).count());
     ++frames_;
     if (frames_ >= kScreenshotFrame && options_.screenshot_path) {
         const bool written = save_screenshot(shell.canvas(), platform::path_from_utf8(*options_.screenshot_path));

@@ -11,9 +11,9 @@
 
 namespace vc::app {
 
-// The program's body inside the shell: the start-up on the first call, then one frame per call with the previous
-// frame's wait hint slept first (or, after a zero hint, the rest of the display's refresh period where presenting
-// did not wait for it). In self-test mode each call advances the script by one frame instead. Ends the process
+// The program's body inside the shell: the start-up on the first call, then one frame per call. A frame's wait hint
+// goes to the shell, which waits that long for events or a wake-up before the next frame; after a zero hint the
+// next frame sleeps out the rest of the display's refresh period where presenting did not wait for it. In self-test mode each call advances the script by one frame instead. Ends the process
 // itself (quit, written screenshot, a screenshot size the display cannot take, the self-test's end).
 class AppMain {
 public:

@@ -79,10 +79,9 @@ WaitHint frame_wait_hint(const App& app, const platform::Shell& shell) {
     in.shown = app.shown;
     in.minimised = app.hwnd && shell.minimised();
     in.overlay_active = app.overlay_active;
-    in.animating = app.animating;
+    in.animating = app.animating || app.whats_new.has_value();  // the card's countdown bar moves
     in.toast_set = app.toast.text.has_value();
     in.dragging = !std::holds_alternative<std::monostate>(app.drag);
-    in.images_in_flight = app.images_in_flight;
     in.hovered = app.hovered;
     in.panel_open = app.panel_open;
     in.next_timed_event = app.next_timed_event;
@@ -90,23 +89,29 @@ WaitHint frame_wait_hint(const App& app, const platform::Shell& shell) {
     return wait_hint(in);
 }
 
-}  // namespace
+bool over_window(platform::Vec2 p, platform::Vec2 size) { return p.x >= 0 && p.y >= 0 && p.x < size.x && p.y < size.y; }
 
-WaitHint frame(App& app, platform::Shell& shell) {
-    const bool normal = !is_test_mode(app.run_mode);
-    update_clock_and_scale(app, shell);
-    win::poll_hotkeys(app);
-    for (const win::AppCommand command : win::take_commands()) run_command(app, shell, command);
-    chat::drain_events(app, shell.canvas());
-    collect_theme_dialog_answer(app);
-    take_update_event(app);
-    if (normal) {
-        timed_update_check(app);
-        if (app.settings.always_on_top) topmost_guard(app);
-        if (shell.close_requested()) app.quit_requested = true;
+bool input_changed(const platform::InputState& in, const DrawnFrame& last, platform::Vec2 size) {
+    if (in.keys_pressed.any() || !in.typed.empty() || in.buttons_pressed.any() || in.buttons_released.any()) {
+        return true;
     }
-    handle_input(app, shell);
+    if (in.wheel != platform::Vec2{}) return true;
+    if (in.keys_held != last.keys_held || in.buttons_held != last.buttons_held) return true;
+    // Moves elsewhere on the screen show nothing; leaving the window does (hover ends).
+    return in.pointer != last.pointer && (over_window(in.pointer, size) || over_window(last.pointer, size));
+}
 
+DrawnFrame drawn_frame(const App& app, const platform::Shell& shell) {
+    const platform::InputState& in = shell.input();
+    return DrawnFrame{.size = shell.drawable_size(),
+                      .scale = app.scale,
+                      .minimised = shell.minimised(),
+                      .pointer = in.pointer,
+                      .keys_held = in.keys_held,
+                      .buttons_held = in.buttons_held};
+}
+
+void draw_frame(App& app, platform::Shell& shell) {
     app.probes = {};
     platform::Canvas& canvas = shell.canvas();
     canvas.clear(platform::Color{0, 0, 0, 0});
@@ -114,6 +119,52 @@ WaitHint frame(App& app, platform::Shell& shell) {
     draw_content(app, shell);
     canvas.use_material(std::nullopt);
     ui::drop_unseen_focus(app.ui);
+    app.last_drawn = drawn_frame(app, shell);
+}
+
+}  // namespace
+
+bool frame_needs_drawing(const App& app, const platform::Shell& shell, const FrameNews& news) {
+    if (is_test_mode(app.run_mode) || !app.last_drawn || shell.picture_lost()) return true;
+    if (news.commands || news.worker_results) return true;
+    const DrawnFrame& last = *app.last_drawn;
+    if (shell.drawable_size() != last.size || app.scale != last.scale || shell.minimised() != last.minimised) {
+        return true;
+    }
+    if (input_changed(shell.input(), last, shell.logical_size())) return true;
+    if (app.animating || app.toast.text || !(app.next_timed_event > app.frame_time)) return true;
+    if (!app.overlay_active && (app.hovered || app.panel_open || !std::holds_alternative<std::monostate>(app.drag))) {
+        return true;
+    }
+    return !app.dialogs.empty() || app.whats_new.has_value();
+}
+
+WaitHint frame(App& app, platform::Shell& shell) {
+    const bool normal = !is_test_mode(app.run_mode);
+    update_clock_and_scale(app, shell);
+    win::poll_hotkeys(app);
+    FrameNews news;
+    for (const win::AppCommand command : win::take_commands()) {
+        news.commands = true;
+        run_command(app, shell, command);
+    }
+    news.worker_results = chat::drain_events(app, shell.canvas()) > 0;
+    const bool dialog_running = app.theme_dialog_rx.has_value();
+    collect_theme_dialog_answer(app);
+    news.worker_results = news.worker_results || dialog_running != app.theme_dialog_rx.has_value();
+    news.worker_results = take_update_event(app) || news.worker_results;
+    if (normal) {
+        timed_update_check(app);
+        if (app.settings.always_on_top) topmost_guard(app);
+        if (shell.close_requested()) app.quit_requested = true;
+    }
+    handle_input(app, shell);
+
+    if (frame_needs_drawing(app, shell, news)) {
+        draw_frame(app, shell);
+    } else {
+        shell.skip_present();
+    }
 
     if (autosave_due(app.settings_dirty, app.dirty_since, app.frame_time)) (void)save_settings_if_path(app);
     return frame_wait_hint(app, shell);

@@ -6,6 +6,7 @@
 #include "icon/icon.h"
 #include "net/channel.h"
 #include "net/emotes/image_worker.h"
+#include "platform/wake.h"
 
 #include <algorithm>
 #include <system_error>
@@ -85,7 +86,7 @@ App start_app(const LaunchOptions& options, RunMode mode, platform::Shell& shell
     app.frame_time = shell.time();
     app.fonts = render::make_font_set(app.scale);
     app.material = shell.canvas().create_coverage_material();
-    auto [events_tx, events_rx] = net::Channel<net::ChatEvent>::make();
+    auto [events_tx, events_rx] = net::Channel<net::ChatEvent>::make(platform::wake_ui);
     app.event_tx.emplace(std::move(events_tx));
     app.event_rx.emplace(std::move(events_rx));
     chat::add_builtin_logo(app.images, shell.canvas());

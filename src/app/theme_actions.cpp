@@ -2,6 +2,7 @@
 
 #include "panel/toast.h"
 #include "settings/theme_file.h"
+#include "platform/wake.h"
 #include "texts/text_table.h"
 
 #include <system_error>
@@ -42,7 +43,7 @@ void start_theme_dialog(App& app, bool for_export, platform::FileDialogRunner ru
     request.extension = std::string(settings::kThemeFileExtension);
     request.owner = *app.hwnd;
 
-    auto [tx, rx] = net::Channel<FileDialogAnswer>::make();
+    auto [tx, rx] = net::Channel<FileDialogAnswer>::make(platform::wake_ui);
     try {
         std::thread([request = std::move(request), tx = std::move(tx), runner = std::move(runner)]() mutable {
             run_file_dialog(request, std::move(tx), runner);

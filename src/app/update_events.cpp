@@ -117,9 +117,12 @@ void timed_update_check(App& app) {
     update::start_update_check(app.updater, false, first_today);
 }
 
-void take_update_event(App& app) {
-    if (!app.updater.receiver) return;
-    if (auto event = app.updater.receiver->try_receive()) handle_update_event(app, std::move(*event));
+bool take_update_event(App& app) {
+    if (!app.updater.receiver) return false;
+    auto event = app.updater.receiver->try_receive();
+    if (!event) return false;
+    handle_update_event(app, std::move(*event));
+    return true;
 }
 
 void handle_update_event(App& app, update::UpdateEvent event) {

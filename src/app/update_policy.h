@@ -14,9 +14,9 @@ inline constexpr std::string_view kInstallNowParameters =
     "/SILENT /SUPPRESSMSGBOXES /CLOSEAPPLICATIONS /NORESTART /RESTARTAPP";
 inline constexpr std::string_view kInstallAtExitParameters = "/VERYSILENT /SUPPRESSMSGBOXES /CLOSEAPPLICATIONS /NORESTART";
 
-// The frame's steps: at most one event of the updater's channel, taken without waiting; then, in normal mode, the
-// six-hourly check, until an installer was started.
-void take_update_event(App& app);
+// The frame's steps: at most one event of the updater's channel, taken without waiting (true when one was
+// handled); then, in normal mode, the six-hourly check, until an installer was started.
+bool take_update_event(App& app);
 void timed_update_check(App& app);
 void handle_update_event(App& app, update::UpdateEvent event);
 

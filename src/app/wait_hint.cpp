@@ -19,13 +19,10 @@ WaitHint until_next_event(double next, double now) {
 WaitHint wait_hint(const WaitInputs& in) {
     if (in.test_mode) return WaitHint::zero();
     if (in.has_main_window && (!in.shown || in.minimised)) return 100ms;
-    if (in.overlay_active) {
-        if (in.animating || in.images_in_flight > 0 || in.toast_set) return 8ms;
-        return until_next_event(in.next_timed_event, in.now);
-    }
-    if (in.hovered || in.dragging || in.panel_open) return WaitHint::zero();
-    if (in.toast_set || in.images_in_flight > 0) return 8ms;
-    return 18ms;
+    if (!in.overlay_active && (in.hovered || in.dragging || in.panel_open)) return WaitHint::zero();
+    if (in.toast_set) return 8ms;
+    if (in.animating) return in.overlay_active ? 8ms : 18ms;
+    return until_next_event(in.next_timed_event, in.now);
 }
 
 WaitHint refresh_pacing(double seconds_since_last_frame, double refresh_hz) {

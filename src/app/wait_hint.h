@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <limits>
 
-// How long the loop sleeps before the next frame. The shell runs continuously, so this is the program's only
-// pacing: hidden or idle windows wake rarely, anything the user is touching runs at the display's rate.
+// How long the loop may wait for window events or a wake-up before the next frame. Workers and the tray wake the
+// loop when they have news, so the hint only has to cover what nothing announces: fades, animation frames, timed
+// changes and the frame's own periodic checks.
 namespace vc::app {
 
 // Zero means no sleep at all.
@@ -17,21 +18,21 @@ struct WaitInputs {
     bool shown = true;
     bool minimised = false;
     bool overlay_active = false;
-    bool animating = false;
-    std::uint64_t images_in_flight = 0;
+    bool animating = false;  // a fade runs
     bool toast_set = false;
     bool hovered = false;
     bool dragging = false;
     bool panel_open = false;
-    // Frame-clock seconds of the next fade change the overlay must draw, and the clock read just now.
+    // Frame-clock seconds of the next change that must be drawn (a fade starting, an emote's next picture), and the
+    // clock read just now.
     double next_timed_event = std::numeric_limits<double>::infinity();
     double now = 0.0;
 };
 
-// The first rule that applies: test modes never sleep; a hidden or minimised main window wakes every 100 ms; the
-// overlay wakes every 8 ms while something moves or loads, else at its next timed event but at least every 100 ms;
-// the window runs unthrottled while hovered, dragged or showing the panel, at 8 ms while a toast shows or images
-// load, else at 18 ms.
+// The first rule that applies: test modes never wait; a hidden or minimised main window wakes every 100 ms; the
+// window runs unthrottled while hovered, dragged or showing the panel; a toast wakes every 8 ms; a running fade
+// wakes every 8 ms in the overlay and every 18 ms in the window; else the loop wakes at the next timed event, but
+// at least every 100 ms for the periodic checks.
 WaitHint wait_hint(const WaitInputs& in);
 
 // The wait before a frame that follows a zero hint. Such frames are meant to run at the display's rate, which the

@@ -8,7 +8,9 @@
 #include <utility>
 
 // An unbounded first-in-first-out channel between threads. Senders are cheap to copy (one per worker); there is
-// one receiver. Sending never blocks; once the receiver is gone a send fails and hands the value back.
+// one receiver. Sending never blocks; once the receiver is gone a send fails and hands the value back. A channel may
+// carry a notifier that every successful send calls after queueing, for a receiver that waits on something other
+// than the channel (the UI thread waits for window events).
 namespace vc::net {
 
 template <class T>
@@ -19,6 +21,7 @@ class Channel {
         std::deque<T> queue;
         std::size_t senders = 0;
         bool receiver_alive = true;
+        void (*notify)() = nullptr;  // never changes after make()
     };
 
 public:
@@ -51,6 +54,7 @@ public:
                 state_->queue.push_back(std::move(value));
             }
             state_->ready.notify_one();
+            if (state_->notify != nullptr) state_->notify();
             return std::nullopt;
         }
 
@@ -125,8 +129,9 @@ public:
         std::shared_ptr<State> state_;
     };
 
-    static std::pair<Sender, Receiver> make() {
+    static std::pair<Sender, Receiver> make(void (*notify)() = nullptr) {
         auto state = std::make_shared<State>();
+        state->notify = notify;
         return {Sender(state), Receiver(state)};
     }
 };

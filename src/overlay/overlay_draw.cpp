@@ -13,6 +13,7 @@
 #include "texts/text_table.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -87,6 +88,7 @@ void draw_overlay(app::App& app, platform::Shell& shell, const app::UiInput& inp
     const VisibleList list = visible_messages(app, theme, width);
     scroll_list(app, input, list.total, area.height());
     std::vector<std::string> missing;
+    double next_emote_frame = std::numeric_limits<double>::infinity();
     const render::RenderContext context{
         .canvas = canvas,
         .fonts = app.fonts,
@@ -99,15 +101,14 @@ void draw_overlay(app::App& app, platform::Shell& shell, const app::UiInput& inp
         .emotes_drawn = app.emotes_drawn,
         .animated_drawn = app.animated_drawn,
         .missing_images = missing,
+        .next_frame_change = &next_emote_frame,
     };
     const std::size_t drawn = draw_list(app, list, area, width, context);
 
-    bool animating = (app.settings.animate_emotes && app.animated_drawn > 0) || list.animating;
-    double next_event = list.next_event;
+    // Animated emotes only need a frame when one of them shows its next picture; fades need every frame.
     const HintTiming hint = draw_overlay_hint(app, canvas, width, accent);
-    animating = animating || hint.animating;
-    app.next_timed_event = std::min(next_event, hint.next_event);
-    app.animating = animating;
+    app.next_timed_event = std::min({list.next_event, hint.next_event, next_emote_frame});
+    app.animating = list.animating || hint.animating;
 
     if (window_mode && drawn == 0) draw_empty_text(app, canvas, width, height);
     std::optional<PillBox> pill;

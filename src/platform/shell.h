@@ -140,12 +140,21 @@ public:
 
     // Where the frame draws; flushed and presented by the shell after the frame returns.
     virtual Canvas& canvas() = 0;
+    // The current frame drew nothing: the shell presents nothing and the picture on screen stays.
+    virtual void skip_present() = 0;
+    // The window system dropped the picture on screen since the previous frame (an exposed window without a
+    // compositor), so the next frame has to draw even when nothing changed.
+    virtual bool picture_lost() const = 0;
+    // Before the next frame the shell waits up to this long for window events or a wake_ui() call (platform/wake.h)
+    // instead of only taking the events already queued. Asked per frame; without it the next frame starts at once.
+    virtual void wait_before_next_frame(double seconds) = 0;
 
     // Ends the loop once the current frame returns; that frame is not presented.
     virtual void stop() = 0;
 };
 
-// One turn of the program. It runs on the UI thread, over and over without waiting for input; it paces itself.
+// One turn of the program. It runs on the UI thread, over and over; it paces itself, by sleeping or by asking the
+// shell to wait for events before the next turn.
 using FrameCallback = std::function<void(Shell&)>;
 
 struct ShellError {

@@ -83,6 +83,10 @@ void draw_emote(const chat::LayoutItem& item, float left, float top, float edge,
         if (ctx.animate_emotes && image->frames > 1) {
             ++ctx.animated_drawn;
             frame = animation_frame(image->delays, image->total_ms, ctx.time);
+            if (ctx.next_frame_change != nullptr) {
+                *ctx.next_frame_change =
+                    std::min(*ctx.next_frame_change, next_frame_change(image->delays, image->total_ms, ctx.time));
+            }
         }
         const chat::FrameSlice slice = image->frame(frame);
         ctx.canvas.textured_quad(slice.texture, left, top, item.width, edge, slice.uv, {1, 1, 1, alpha});
@@ -127,6 +131,19 @@ std::uint32_t animation_frame(std::span<const std::uint32_t> delays, std::uint32
         t -= delays[i];
     }
     return 0;
+}
+
+double next_frame_change(std::span<const std::uint32_t> delays, std::uint32_t total_ms, double time) {
+    constexpr double kPastTheChange = 0.0005;
+    const std::uint64_t total = std::max<std::uint32_t>(total_ms, 1);
+    const auto ms = static_cast<std::uint64_t>(std::max(time, 0.0) * 1000.0);
+    const std::uint64_t cycle_start = ms - ms % total;
+    std::uint64_t end = cycle_start;
+    for (const std::uint32_t delay : delays) {
+        end += delay;
+        if (end > ms) return static_cast<double>(end) / 1000.0 + kPastTheChange;
+    }
+    return static_cast<double>(cycle_start + total) / 1000.0 + kPastTheChange;
 }
 
 void draw_message(const net::ChatMessage& message, const chat::MessageLayout& layout, float x, float y, float width,

@@ -33,6 +33,8 @@ struct RenderContext {
     // Emote URLs the cache no longer knows (evicted while their message stayed on screen), for the caller to
     // request again.
     std::vector<std::string>& missing_images;
+    // When set, lowered to the frame-clock seconds at which the next animated emote drawn changes its frame.
+    double* next_frame_change = nullptr;
 };
 
 inline constexpr std::size_t kNamePaletteSize = 10;
@@ -47,6 +49,11 @@ platform::Color name_colour(const net::ChatMessage& message, const settings::The
 // The frame of an animation shown at `time` seconds: walking the delays in order, the one the millisecond count
 // modulo the total duration falls into; 0 when the time outlives them all.
 std::uint32_t animation_frame(std::span<const std::uint32_t> delays, std::uint32_t total_ms, double time);
+
+// The first frame-clock second after `time` at which animation_frame gives another frame (a shade past the
+// millisecond it changes in, so a frame drawn then shows the new one); the end of the cycle when the time has
+// outlived the delays.
+double next_frame_change(std::span<const std::uint32_t> delays, std::uint32_t total_ms, double time);
 
 // Draws the message with the top-left of its box at (x, y); the box is layout.height + 2 x padding high. alpha
 // multiplies every colour's alpha.

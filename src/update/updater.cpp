@@ -2,6 +2,7 @@
 
 #include "crash/detached_thread.h"
 #include "update/update_check.h"
+#include "platform/wake.h"
 #include "update/update_download.h"
 
 #include <atomic>
@@ -12,7 +13,7 @@ namespace vc::update {
 
 net::Channel<UpdateEvent>::Sender update_sender(Updater& updater) {
     if (!updater.sender) {
-        auto [sender, receiver] = net::Channel<UpdateEvent>::make();
+        auto [sender, receiver] = net::Channel<UpdateEvent>::make(platform::wake_ui);
         updater.sender.emplace(std::move(sender));
         updater.receiver.emplace(std::move(receiver));
     }

@@ -1,5 +1,7 @@
 #include "win/command_queue.h"
 
+#include "platform/wake.h"
+
 #include <mutex>
 
 namespace vc::win {
@@ -20,8 +22,11 @@ CommandQueue& queue() {
 
 void push_command(AppCommand command) {
     CommandQueue& q = queue();
-    const std::lock_guard lock(q.mutex);
-    q.commands.push_back(command);
+    {
+        const std::lock_guard lock(q.mutex);
+        q.commands.push_back(command);
+    }
+    platform::wake_ui();
 }
 
 std::vector<AppCommand> take_commands() {

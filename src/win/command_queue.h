@@ -18,7 +18,7 @@ enum class AppCommand : std::uint8_t {
     TrayQuit = 7,
 };
 
-// Appends to the process-wide queue; safe from any thread.
+// Appends to the process-wide queue and wakes the UI thread; safe from any thread.
 void push_command(AppCommand command);
 
 // Everything queued so far, oldest first, leaving the queue empty. The lock is held only for the swap.

@@ -27,6 +27,9 @@ public:
     std::optional<std::string> clipboard;
     platform::CursorShape cursor = platform::CursorShape::Arrow;
     bool stopped = false;
+    bool present_skipped = false;  // by the frame; the test clears it between frames
+    bool lost = false;
+    double wait = 0.0;  // the last wait asked for before the next frame
     FakeCanvas drawing;
 
     double time() const override { return clock; }
@@ -54,6 +57,9 @@ public:
     void hold_close(bool hold) override { close_held = hold; }
     bool close_requested() const override { return close_asked; }
     platform::Canvas& canvas() override { return drawing; }
+    void skip_present() override { present_skipped = true; }
+    bool picture_lost() const override { return lost; }
+    void wait_before_next_frame(double seconds) override { wait = seconds; }
     void stop() override { stopped = true; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,26 @@ TEST(Channel, SendHandsTheValueBackOnceTheReceiverIsGone) {
     auto sender = pair.first;
     { auto receiver = std::move(pair.second); }
     EXPECT_EQ(sender.send("kept"), "kept");
+}
+
+TEST(Channel, EverySuccessfulSendCallsTheNotifierAfterQueueing) {
+    static std::atomic<int> notified{0};
+    static Channel<int>::Receiver* seen_by = nullptr;
+    static int queued_when_notified = 0;
+    notified = 0;
+    auto [tx, rx] = Channel<int>::make([] {
+        ++notified;
+        if (seen_by != nullptr && seen_by->try_receive()) ++queued_when_notified;
+    });
+    seen_by = &rx;
+    EXPECT_FALSE(tx.send(1));
+    EXPECT_FALSE(tx.send(2));
+    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(queued_when_notified, 2) << "the value is queued before the receiver is told";
+    seen_by = nullptr;
+    { auto gone = std::move(rx); }
+    EXPECT_TRUE(tx.send(3));
+    EXPECT_EQ(notified, 2) << "a failed send tells nobody";
 }
 
 TEST(Channel, ReplacingAReceiverClosesItsChannel) {

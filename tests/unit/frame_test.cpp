@@ -1,6 +1,9 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/startup.h"
+#include "chat/handle_message.h"
+#include "platform/wake.h"
+#include "support/chat_messages.h"
 #include "support/fake_shell.h"
 #include "support/temp_dir.h"
 #include "support/local_services.h"
@@ -8,26 +11,45 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
 namespace vc::app {
 namespace {
 
 using win::AppCommand;
+using namespace std::chrono_literals;
 
 class FrameTest : public ::testing::Test {
 protected:
-    FrameTest() {
+    FrameTest() { start_afresh(); }
+    void start_afresh() {
         (void)win::take_commands();  // nothing left over from another test
+        app = App{};
+        shell = test::FakeShell{};
         app.run_mode = RunMode::Normal;
         test::no_update_checks(app);
         app.hwnd = shell.window;
         app.settings_path = dir.path() / "settings.json";
         app.fonts = render::make_font_set(1.0f);  // the frame draws the chat list
+        auto [tx, rx] = net::Channel<net::ChatEvent>::make();
+        app.event_tx.emplace(std::move(tx));
+        app.event_rx.emplace(std::move(rx));
         shell.input_state.pointer = {-1, -1};  // away from the window unless a test moves it
     }
     WaitHint run_at(double clock) {
         shell.clock = clock;
+        shell.present_skipped = false;
+        shell.drawing.calls.clear();
         return frame(app, shell);
     }
+    // The frame drew and left the picture to be presented.
+    bool drew() const { return !shell.present_skipped && !shell.drawing.calls.empty(); }
+    bool skipped() const { return shell.present_skipped && shell.drawing.calls.empty(); }
 
     test::TempDir dir;
     test::FakeShell shell;
@@ -147,9 +169,160 @@ TEST_F(FrameTest, WaitHintFollowsTheWindowState) {
     app.run_mode = RunMode::Screenshot;
     EXPECT_EQ(run_at(1.0), WaitHint{0});
     app.run_mode = RunMode::Normal;
-    EXPECT_EQ(run_at(2.0), std::chrono::milliseconds(18));
+    EXPECT_EQ(run_at(2.0), std::chrono::milliseconds(100));
     shell.is_minimised = true;
     EXPECT_EQ(run_at(3.0), std::chrono::milliseconds(100));
+}
+
+TEST_F(FrameTest, AFrameWithNothingNewDrawsAndPresentsNothingButKeepsItsOtherSteps) {
+    run_at(1.0);
+    ASSERT_TRUE(drew()) << "the first frame always draws";
+    app.ui.focus = 1;
+    app.frame_time = 1.0;
+    mark_settings_changed(app);
+    EXPECT_EQ(run_at(1.5), WaitHint{100ms});
+    EXPECT_TRUE(skipped());
+    EXPECT_EQ(app.ui.focus, std::optional<std::uint64_t>{1}) << "no widget lost its focus for not being drawn";
+    run_at(2.0);
+    EXPECT_TRUE(skipped());
+    EXPECT_FALSE(app.settings_dirty) << "the autosave runs in frames that draw nothing";
+}
+
+TEST_F(FrameTest, EachKindOfNewsDrawsAndPresents) {
+    struct Case {
+        const char* name;
+        std::function<void(App&, test::FakeShell&)> change;
+        bool draws;
+    };
+    const auto send_line = [](App& a, test::FakeShell&) {
+        (void)a.event_tx->send(net::ChatEvent{net::event::Message{test::system_line("hello")}});
+    };
+    const Case cases[] = {
+        {"time passing", [](App&, test::FakeShell&) {}, false},
+        {"pointer moving elsewhere on the screen",
+         [](App&, test::FakeShell& s) { s.input_state.pointer = {-300, 40}; }, false},
+        {"key pressed", [](App&, test::FakeShell& s) { s.input_state.keys_pressed.set(0); }, true},
+        {"held keys changed", [](App&, test::FakeShell& s) { s.input_state.keys_held.set(0); }, true},
+        {"typing", [](App&, test::FakeShell& s) { s.input_state.typed = U"a"; }, true},
+        {"button released", [](App&, test::FakeShell& s) { s.input_state.buttons_released.set(0); }, true},
+        {"wheel", [](App&, test::FakeShell& s) { s.input_state.wheel = {0, 1}; }, true},
+        {"pointer moving over the window", [](App&, test::FakeShell& s) { s.input_state.pointer = {100, 100}; },
+         true},
+        {"tray command", [](App&, test::FakeShell&) { win::push_command(AppCommand::HistoryHotkey); }, true},
+        {"chat line drained", send_line, true},
+        {"fade running", [](App& a, test::FakeShell&) { a.animating = true; }, true},
+        {"timed event due", [](App& a, test::FakeShell&) { a.next_timed_event = 3.0; }, true},
+        {"toast showing", [](App& a, test::FakeShell&) { a.toast = {"saved", 2.5}; }, true},
+        {"resized", [](App&, test::FakeShell& s) { s.rect.width += 10; }, true},
+        {"scale changed", [](App&, test::FakeShell& s) { s.scale = 1.25f; }, true},
+        {"minimised", [](App&, test::FakeShell& s) { s.is_minimised = true; }, true},
+        {"picture lost", [](App&, test::FakeShell& s) { s.lost = true; }, true},
+        {"panel open", [](App& a, test::FakeShell&) { a.panel_open = true; }, true},
+        {"screenshot mode", [](App& a, test::FakeShell&) { a.run_mode = RunMode::Screenshot; }, true},
+        {"self-test mode", [](App& a, test::FakeShell&) { a.run_mode = RunMode::SelfTest; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_afresh();
+        run_at(1.0);
+        run_at(2.0);
+        ASSERT_TRUE(skipped());
+        c.change(app, shell);
+        run_at(3.0);
+        EXPECT_EQ(drew(), c.draws);
+        EXPECT_EQ(skipped(), !c.draws);
+    }
+}
+
+TEST_F(FrameTest, AnAnimatedEmoteDrawsWhenItsNextPictureIsDueAndNotBefore) {
+    app.overlay_active = true;
+    app.settings.hide_messages = false;
+    const std::string url = "https://img/anim";
+    const net::EmoteStrip strip{url, std::vector<std::uint32_t>{100, 100, 100},
+                                std::vector<std::uint8_t>(3 * 28 * 28 * 4, 200), 28, 28, 3};
+    app.images.store(strip, 0.0, shell.drawing);
+    chat::handle_chat_message(app, test::chat_message({test::text("look "), test::emote(url, "Anim")}));
+    run_at(10.05);  // the second picture, shown from 10.0 to 10.1
+    ASSERT_TRUE(drew());
+    ASSERT_EQ(app.animated_drawn, 1u);
+    EXPECT_NEAR(app.next_timed_event, 10.1, 0.001);
+    EXPECT_EQ(run_at(10.08), WaitHint{20ms} + WaitHint{500us}) << "the loop sleeps to the next picture";
+    EXPECT_TRUE(skipped());
+    run_at(10.0995);
+    EXPECT_TRUE(skipped());
+    run_at(10.101);
+    EXPECT_TRUE(drew());
+    EXPECT_NEAR(app.next_timed_event, 10.2, 0.001);
+
+    app.settings.animate_emotes = false;
+    run_at(10.31);
+    EXPECT_TRUE(drew());
+    EXPECT_EQ(run_at(10.41), WaitHint{100ms}) << "a still emote wakes nothing";
+    EXPECT_TRUE(skipped());
+}
+
+// The loop as the shell runs it: each frame is followed by a wait of its hint.
+TEST_F(FrameTest, TheHideFadeStartsOnTimeWhileTheLoopSleepsByTheHint) {
+    app.overlay_active = true;
+    app.settings.hide_messages = true;
+    app.settings.hide_after = 8.0f;
+    app.settings.hide_duration = 0.6f;
+    app.frame_time = 1.0;
+    chat::handle_chat_message(app, test::chat_line("hello"));
+    std::vector<double> drawn;
+    int quiet_frames = 0;
+    for (double clock = 1.0; clock < 12.0;) {
+        const WaitHint hint = run_at(clock);
+        if (drew()) drawn.push_back(clock);
+        if (clock > 1.3 && clock < 8.9) ++quiet_frames;
+        clock += std::max(std::chrono::duration<double>(hint).count(), 0.001);
+    }
+    ASSERT_FALSE(drawn.empty());
+    const auto first_at_or_after = std::ranges::find_if(drawn, [](double t) { return t > 1.3; });
+    ASSERT_NE(first_at_or_after, drawn.end());
+    EXPECT_GE(*first_at_or_after, 9.0 - 1e-6) << "nothing drawn between the fade-in and the hide";
+    EXPECT_LE(*first_at_or_after, 9.001) << "the hide starts on time";
+    EXPECT_GE(drawn.back(), 9.6) << "the fade runs to its end";
+    EXPECT_LE(drawn.back(), 9.7) << "and nothing is drawn after it";
+    EXPECT_LE(quiet_frames, 80) << "between the fades the loop wakes only for its periodic checks";
+}
+
+TEST_F(FrameTest, AChatLineFromAWorkerWakesTheWaitingLoopAndIsDrawnInTheNextFrame) {
+    // The shell's wait for events, reduced to a condition variable that the wake-up handler signals.
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable woken;
+        bool wake = false;
+    };
+    static Wait wait;
+    const platform::ScopedWakeHandler handler([] {
+        {
+            const std::lock_guard lock(wait.mutex);
+            wait.wake = true;
+        }
+        wait.woken.notify_all();
+    });
+    auto [tx, rx] = net::Channel<net::ChatEvent>::make(platform::wake_ui);
+    app.event_tx.emplace(std::move(tx));
+    app.event_rx.emplace(std::move(rx));
+    run_at(1.0);
+    run_at(1.1);
+    ASSERT_TRUE(skipped());
+
+    std::thread worker([sender = *app.event_tx]() mutable {
+        std::this_thread::sleep_for(20ms);
+        (void)sender.send(net::ChatEvent{net::event::Message{test::system_line("news")}});
+    });
+    bool woken = false;
+    {
+        std::unique_lock lock(wait.mutex);
+        woken = wait.woken.wait_for(lock, 30s, [] { return wait.wake; });
+    }
+    worker.join();
+    ASSERT_TRUE(woken) << "the send woke the wait long before its time-out";
+    run_at(1.2);
+    EXPECT_TRUE(drew());
+    ASSERT_EQ(app.messages.size(), 1u);
 }
 
 TEST(Startup, TestModesStartFromDefaultsAtTheWorkAreaCorner) {

@@ -84,6 +84,25 @@ TEST(AnimationFrame, ChosenByTheClockModuloTheTotalDuration) {
     EXPECT_EQ(animation_frame(std::vector<std::uint32_t>{100}, 300, 0.25), 0u);
 }
 
+TEST(AnimationFrame, TheNextChangeIsWhereTheFrameMovesOn) {
+    const std::vector<std::uint32_t> delays{100, 50, 150};
+    struct Case {
+        double time;
+        double next;
+    };
+    for (const Case c : {Case{0.0, 0.1}, Case{0.12, 0.15}, Case{0.15, 0.3}, Case{0.2999, 0.3}, Case{1.05, 1.2},
+                         Case{-5.0, 0.1}}) {
+        const double next = next_frame_change(delays, 300, c.time);
+        EXPECT_NEAR(next, c.next, 0.001) << c.time;
+        EXPECT_GT(next, c.next) << "a frame drawn then already shows the next picture";
+        EXPECT_NE(animation_frame(delays, 300, next), animation_frame(delays, 300, std::max(c.time, 0.0))) << c.time;
+        EXPECT_EQ(animation_frame(delays, 300, next - 0.001), animation_frame(delays, 300, std::max(c.time, 0.0)))
+            << c.time;
+    }
+    // Past the delays the first frame shows to the end of the cycle.
+    EXPECT_NEAR(next_frame_change(std::vector<std::uint32_t>{100}, 300, 0.25), 0.3, 0.001);
+}
+
 // Montserrat only, a loaded three-frame emote and a pending one in the cache.
 class DrawMessageTest : public ::testing::Test {
 protected:

@@ -31,15 +31,15 @@ TEST(WaitHint, FirstRuleThatAppliesWins) {
         return in;
     };
     const Case cases[] = {
-        {"window idle", idle_window(), 18ms},
+        {"window idle", idle_window(), 100ms},
         {"window hovered", with(idle_window(), [](auto& in) { in.hovered = true; }), 0ms},
         {"window drag", with(idle_window(), [](auto& in) { in.dragging = true; }), 0ms},
         {"panel open", with(idle_window(), [](auto& in) { in.panel_open = true; }), 0ms},
         {"panel open beats toast", with(idle_window(), [](auto& in) { in.panel_open = in.toast_set = true; }), 0ms},
         {"window toast", with(idle_window(), [](auto& in) { in.toast_set = true; }), 8ms},
-        {"window images", with(idle_window(), [](auto& in) { in.images_in_flight = 3; }), 8ms},
-        {"window ignores animation", with(idle_window(), [](auto& in) { in.animating = true; }), 18ms},
-        {"window ignores timed events", with(idle_window(), [](auto& in) { in.next_timed_event = 0.0; }), 18ms},
+        {"window fade", with(idle_window(), [](auto& in) { in.animating = true; }), 18ms},
+        {"window event in 0.05 s", with(idle_window(), [](auto& in) { in.now = 1.0, in.next_timed_event = 1.05; }),
+         50ms},
 
         {"hidden", with(idle_window(), [](auto& in) { in.shown = false; }), 100ms},
         {"minimised", with(idle_window(), [](auto& in) { in.minimised = true; }), 100ms},
@@ -48,15 +48,15 @@ TEST(WaitHint, FirstRuleThatAppliesWins) {
         {"minimised overlay beats animation",
          with(idle_overlay(), [](auto& in) { in.minimised = in.animating = true; }), 100ms},
         {"hidden without a main window does not count",
-         with(idle_window(), [](auto& in) { in.has_main_window = in.shown = false; }), 18ms},
+         with(idle_window(), [](auto& in) { in.has_main_window = in.shown = false, in.hovered = true; }), 0ms},
         {"minimised without a main window does not count",
-         with(idle_overlay(), [](auto& in) { in.has_main_window = false, in.minimised = true; }), 100ms},
+         with(idle_overlay(), [](auto& in) { in.has_main_window = false, in.minimised = in.animating = true; }),
+         8ms},
 
         {"test mode", with(idle_window(), [](auto& in) { in.test_mode = true, in.shown = false; }), 0ms},
         {"test mode overlay", with(idle_overlay(), [](auto& in) { in.test_mode = in.animating = true; }), 0ms},
 
-        {"overlay animating", with(idle_overlay(), [](auto& in) { in.animating = true; }), 8ms},
-        {"overlay images", with(idle_overlay(), [](auto& in) { in.images_in_flight = 1; }), 8ms},
+        {"overlay fade", with(idle_overlay(), [](auto& in) { in.animating = true; }), 8ms},
         {"overlay toast", with(idle_overlay(), [](auto& in) { in.toast_set = true; }), 8ms},
         {"overlay ignores hover", with(idle_overlay(), [](auto& in) { in.hovered = in.dragging = true; }), 100ms},
         {"overlay nothing timed", idle_overlay(), 100ms},

@@ -3,6 +3,7 @@
 #include "platform/gl/gl_canvas.h"
 #include "platform/input_collector.h"
 #include "platform/linux/x11_glue.h"
+#include "platform/wake.h"
 
 #include <algorithm>
 #include <memory>
@@ -102,6 +103,7 @@ public:
         glfwSetMonitorCallback([](GLFWmonitor*, int) {
             if (active_ != nullptr) active_->refresh_hz_.reset();
         });
+        glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { self(w).picture_lost_ = true; });
         glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
             self(w).input_.scroll(static_cast<float>(dx), static_cast<float>(dy));
         });
@@ -120,11 +122,20 @@ public:
     // Ends with an error when the window system reported one: the window is then not what the program asked for.
     std::expected<void, ShellError> loop(const FrameCallback& frame) {
         glfwSetTime(0);
+        // glfwPostEmptyEvent may be called from any thread once the library is initialised.
+        const ScopedWakeHandler wake([] { glfwPostEmptyEvent(); });
         while (!stopped_) {
             input_.begin_frame();
             close_requested_ = false;
+            if (!present_skipped_) picture_lost_ = false;  // the previous frame drew and presented a whole picture
+            present_skipped_ = false;
             x11::watch_errors();
-            glfwPollEvents();
+            if (wait_ > 0.0) {
+                glfwWaitEventsTimeout(wait_);
+            } else {
+                glfwPollEvents();
+            }
+            wait_ = 0.0;
             if (glfwWindowShouldClose(window_)) {
                 close_requested_ = true;
                 if (!hold_close_) break;
@@ -135,9 +146,11 @@ public:
                                  static_cast<std::uint32_t>(drawable_.height), scale_);
             frame(*this);
             if (stopped_) break;
-            canvas_->flush();
-            x11::watch_errors();
-            glfwSwapBuffers(window_);
+            if (!present_skipped_) {
+                canvas_->flush();
+                x11::watch_errors();
+                glfwSwapBuffers(window_);
+            }
             if (auto error = x11::take_error()) return std::unexpected(ShellError{std::move(*error)});
         }
         return {};
@@ -242,6 +255,9 @@ public:
     bool close_requested() const override { return close_requested_; }
 
     Canvas& canvas() override { return *canvas_; }
+    void skip_present() override { present_skipped_ = true; }
+    bool picture_lost() const override { return picture_lost_; }
+    void wait_before_next_frame(double seconds) override { wait_ = seconds > 0.0 ? seconds : 0.0; }
     void stop() override { stopped_ = true; }
 
 private:
@@ -295,6 +311,9 @@ private:
     bool hold_close_ = false;
     bool close_requested_ = false;
     bool stopped_ = false;
+    bool present_skipped_ = false;
+    bool picture_lost_ = false;
+    double wait_ = 0.0;
 };
 
 struct GlfwLibrary {

@@ -2,7 +2,9 @@
 // [x] window class of the program's main window, WS_POPUP, per-monitor DPI awareness (v2), scale from the window's DPI
 // [x] WM_DPICHANGED: the suggested rectangle when high_dpi; 8-bit alpha pixel format (ARB, else ChoosePixelFormat)
 // [x] OpenGL 3.3 core context, swap interval, GL loader with the OpenGL 1.1 functions from opengl32
-// [x] continuous PeekMessage loop; WM_CLOSE held back or ending the loop; a lost window or failed present ends it
+// [x] PeekMessage loop, waiting in MsgWaitForMultipleObjectsEx when asked; wake-ups posted as WM_NULL
+// [x] WM_CLOSE held back or ending the loop; a lost window or failed present ends it; frames that drew nothing
+//     present nothing
 // [x] keys held and pressed with auto-repeat, left and right modifiers, AltGr without its phantom left Ctrl
 // [x] typed characters with surrogate pairs, buttons with capture, wheel steps, pointer in logical pixels
 // [x] seven cursor shapes, Unicode clipboard text, monitors and work areas, refresh rate, icons from RGBA
@@ -18,11 +20,14 @@
 #include "platform/windows/monitors_win32.h"
 #include "platform/windows/wgl_context.h"
 #include "platform/windows/window_icons_win32.h"
+#include "platform/wake.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +36,13 @@ namespace vc::platform {
 namespace {
 
 constexpr UINT kKeepRectNoActivate = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+
+// The window that wake-ups are posted to while the loop runs; PostMessageW may be called from any thread.
+std::atomic<HWND> wake_window{nullptr};
+
+void post_wake() {
+    if (const HWND window = wake_window.load(std::memory_order_acquire)) PostMessageW(window, WM_NULL, 0, 0);
+}
 
 class Win32Shell final : public Shell {
 public:
@@ -52,9 +64,13 @@ public:
     }
 
     std::expected<void, ShellError> loop(const FrameCallback& frame) {
+        wake_window.store(window_, std::memory_order_release);
+        const ScopedWakeHandler wake(post_wake);
         while (!stopped_) {
             events_.input.begin_frame();
             close_requested_ = false;
+            present_skipped_ = false;
+            wait_for_messages();
             pump_messages();
             if (events_.destroyed) return std::unexpected(window_lost());
             if (events_.close_pending) {
@@ -67,6 +83,7 @@ public:
             frame(*this);
             if (events_.destroyed) return std::unexpected(window_lost());
             if (stopped_) break;
+            if (present_skipped_) continue;
             canvas_->flush();
             // A minimised window has nothing to present into on some drivers; that is no failure.
             if (!context_->present() && IsIconic(window_) == FALSE) {
@@ -143,6 +160,10 @@ public:
     bool close_requested() const override { return close_requested_; }
 
     Canvas& canvas() override { return *canvas_; }
+    void skip_present() override { present_skipped_ = true; }
+    // The desktop composition keeps the window's last picture, so none is ever lost.
+    bool picture_lost() const override { return false; }
+    void wait_before_next_frame(double seconds) override { wait_ = seconds > 0.0 ? seconds : 0.0; }
     void stop() override { stopped_ = true; }
 
 private:
@@ -153,6 +174,16 @@ private:
     UINT dpi() const {
         const UINT dpi = GetDpiForWindow(window_);
         return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+    }
+
+    // Returns once a message is queued for the thread (one already queued included), a wake-up was posted or the
+    // asked wait is over; at once when none was asked.
+    void wait_for_messages() {
+        const double wait = wait_;
+        wait_ = 0.0;
+        if (!(wait > 0.0)) return;
+        const auto ms = static_cast<DWORD>(std::min(std::ceil(wait * 1000.0), 60'000.0));
+        MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 
     // Every message of the thread, the tray's and the hotkeys' included; WM_QUIT asks to close like WM_CLOSE.
@@ -210,6 +241,8 @@ private:
     bool hold_close_ = false;
     bool close_requested_ = false;
     bool stopped_ = false;
+    bool present_skipped_ = false;
+    double wait_ = 0.0;
 };
 
 }  // namespace
