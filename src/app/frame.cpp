@@ -4,11 +4,11 @@
 #include "app/connections.h"
 #include "app/content.h"
 #include "app/screenshot_start.h"
-#include "app/window_drag.h"
-#include "app/window_modes.h"
 #include "app/theme_actions.h"
 #include "app/topmost_guard.h"
 #include "app/update_policy.h"
+#include "app/window_drag.h"
+#include "app/window_modes.h"
 #include "chat/drain.h"
 #include "panel/panel_navigation.h"
 #include "win/command_queue.h"
@@ -148,11 +148,9 @@ WaitHint frame(App& app, platform::Shell& shell) {
         news.commands = true;
         run_command(app, shell, command);
     }
-    news.worker_results = chat::drain_events(app, shell.canvas()) > 0;
-    const bool dialog_running = app.theme_dialog_rx.has_value();
-    collect_theme_dialog_answer(app);
-    news.worker_results = news.worker_results || dialog_running != app.theme_dialog_rx.has_value();
-    news.worker_results = take_update_event(app) || news.worker_results;
+    const bool drained = chat::drain_events(app, shell.canvas()) > 0;
+    const bool dialog_ended = collect_theme_dialog_answer(app);
+    news.worker_results = take_update_event(app) || drained || dialog_ended;
     if (normal) {
         timed_update_check(app);
         if (app.settings.always_on_top) topmost_guard(app);

@@ -60,24 +60,25 @@ void run_file_dialog(const platform::FileDialogRequest& request, net::Channel<Fi
     (void)answer.send(runner(request));
 }
 
-void collect_theme_dialog_answer(App& app) {
-    if (!app.theme_dialog_rx) return;
+bool collect_theme_dialog_answer(App& app) {
+    if (!app.theme_dialog_rx) return false;
     // Asked before receiving: an answer sent just before the thread ended is then still seen.
     const bool closed = app.theme_dialog_rx->disconnected();
     std::optional<FileDialogAnswer> answer = app.theme_dialog_rx->try_receive();
     if (!answer) {
         if (closed) app.theme_dialog_rx.reset();
-        return;
+        return closed;
     }
     app.theme_dialog_rx.reset();
-    if (!*answer) return;
+    if (!*answer) return true;
     const std::filesystem::path& path = **answer;
     if (app.theme_dialog_export) {
         export_theme_file(app, path);
-        return;
+        return true;
     }
     auto imported = import_theme(app, path);
     panel::set_toast(app, imported ? std::move(*imported) : text_of(app, imported.error()));
+    return true;
 }
 
 void duplicate_theme(App& app) {

@@ -33,8 +33,8 @@ void run_file_dialog(const platform::FileDialogRequest& request, net::Channel<Fi
                      const platform::FileDialogRunner& runner);
 
 // Once a frame: takes the dialog's answer without waiting and exports or imports the chosen file. The receiving end
-// goes with an answer or a closed channel, so that a new dialog may start.
-void collect_theme_dialog_answer(App& app);
+// goes with an answer or a closed channel, so that a new dialog may start; true when it went this frame.
+bool collect_theme_dialog_answer(App& app);
 
 // Copies the selected theme as a new custom theme named "<name> copy" (German "Kopie"), made unique, and selects it.
 void duplicate_theme(App& app);

@@ -8,7 +8,6 @@
 #include "update/update_config.h"
 #include "update/update_folder.h"
 #include "update/versions.h"
-#include "update/hex.h"
 
 #include <filesystem>
 #include <span>
@@ -40,9 +39,8 @@ std::optional<update::PendingUpdate> pending_in_folder(const update::UpdateConfi
     const auto signature = platform::read_regular_file(config.folder / update::kPendingSignatureName,
                                                        update::kSignatureBodyLimit);
     if (!manifest || !signature) return std::nullopt;
-    const auto key = update::hex_decode(config.public_key_hex).value_or(std::vector<std::uint8_t>{});
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(manifest->data()), manifest->size());
-    auto verified = update::verify_manifest(bytes, *signature, key, config.base);
+    auto verified = update::verify_manifest(bytes, *signature, config);
     if (!verified || verified->update_class == UpdateClass::not_newer) return std::nullopt;
     const auto installer = config.folder / update::installer_file_name(verified->release.version);
     if (!update::verify_installer_file(installer, verified->release)) return std::nullopt;

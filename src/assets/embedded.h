@@ -21,4 +21,19 @@ extern const std::span<const unsigned char> icon_64;
 extern const std::span<const unsigned char> icon_128;
 extern const std::span<const unsigned char> icon_256;
 
+// The release history in German and English (cmake/changelog_assets.cmake).
+extern const std::span<const unsigned char> changelog_de;
+extern const std::span<const unsigned char> changelog_en;
+
+// The about page's documents, plain UTF-8 texts with lines ended by line feeds (cmake/document_assets.cmake).
+extern const std::span<const unsigned char> licence_agreement;
+extern const std::span<const unsigned char> privacy_text;
+extern const std::span<const unsigned char> licence_notices;
+
+// The service marks beside the about page's links (tools/gen_service_logos.py), PNG.
+extern const std::span<const unsigned char> logo_video;
+extern const std::span<const unsigned char> logo_stream;
+extern const std::span<const unsigned char> logo_community;
+extern const std::span<const unsigned char> logo_photo;
+
 }  // namespace vc::assets

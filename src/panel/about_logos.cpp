@@ -1,6 +1,6 @@
 #include "panel/about_logos.h"
 
-#include "assets/document_assets.h"
+#include "assets/embedded.h"
 #include "platform/image_resize.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "panel/about_page.h"
 
-#include "assets/document_assets.h"
+#include "assets/embedded.h"
 #include "panel/about_links.h"
 #include "panel/about_logos.h"
 #include "panel/document_layout.h"

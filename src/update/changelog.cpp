@@ -1,15 +1,10 @@
 #include "update/changelog.h"
 
+#include "assets/embedded.h"
 #include "unicode/white_space.h"
 #include "update/versions.h"
 
 #include <span>
-
-namespace vc::assets {
-// Built from assets/changelog (cmake/changelog_assets.cmake).
-extern const std::span<const unsigned char> changelog_de;
-extern const std::span<const unsigned char> changelog_en;
-}  // namespace vc::assets
 
 namespace vc::update {
 

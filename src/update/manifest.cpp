@@ -4,6 +4,8 @@
 #include "update/hex.h"
 #include "update/manifest_read.h"
 
+#include <vector>
+
 namespace vc::update {
 
 std::expected<VerifiedRelease, UpdateError> verify_manifest(std::span<const std::uint8_t> manifest,
@@ -17,6 +19,13 @@ std::expected<VerifiedRelease, UpdateError> verify_manifest(std::span<const std:
     }
     const std::string_view text(reinterpret_cast<const char*>(manifest.data()), manifest.size());
     return read_verified_manifest(text, update_base);
+}
+
+std::expected<VerifiedRelease, UpdateError> verify_manifest(std::span<const std::uint8_t> manifest,
+                                                            std::string_view signature_text,
+                                                            const UpdateConfig& config) {
+    const std::vector<std::uint8_t> key = hex_decode(config.public_key_hex).value_or(std::vector<std::uint8_t>{});
+    return verify_manifest(manifest, signature_text, key, config.base);
 }
 
 }  // namespace vc::update

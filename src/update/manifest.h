@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/release.h"
+#include "update/update_config.h"
 #include "update/update_error.h"
 
 #include <cstdint>
@@ -17,5 +18,10 @@ std::expected<VerifiedRelease, UpdateError> verify_manifest(std::span<const std:
                                                             std::string_view signature_text,
                                                             std::span<const std::uint8_t> public_key,
                                                             std::string_view update_base);
+
+// The same with the configured key and base; a key that does not decode makes every signature fail.
+std::expected<VerifiedRelease, UpdateError> verify_manifest(std::span<const std::uint8_t> manifest,
+                                                            std::string_view signature_text,
+                                                            const UpdateConfig& config);
 
 }  // namespace vc::update

@@ -1,6 +1,5 @@
 #include "update/update_check.h"
 
-#include "update/hex.h"
 #include "update/manifest.h"
 #include "update/update_agent.h"
 #include "update/update_request.h"
@@ -20,11 +19,6 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin()
 
 std::string_view text_of(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-CheckResult verify(std::span<const std::uint8_t> manifest, std::string_view signature, const UpdateConfig& config) {
-    const std::vector<std::uint8_t> key = hex_decode(config.public_key_hex).value_or(std::vector<std::uint8_t>{});
-    return verify_manifest(manifest, signature, key, config.base);
 }
 
 std::vector<platform::HttpHeader> conditional_headers(const std::optional<ManifestCache>& cache) {
@@ -59,7 +53,7 @@ Outcome check(const UpdateCheckArgs& args) {
     if (manifest_answer->status() == 304) {
         // Nothing cached to stand for: an unasked-for 304 is a broken answer, not an empty manifest.
         if (!args.cache) return fail(UpdateError::file);
-        return {verify(args.cache->manifest, text_of(args.cache->signature), config), std::nullopt};
+        return {verify_manifest(args.cache->manifest, text_of(args.cache->signature), config), std::nullopt};
     }
     ManifestCache fresh;
     fresh.etag = std::string(manifest_answer->header("ETag").value_or(""));
@@ -75,7 +69,7 @@ Outcome check(const UpdateCheckArgs& args) {
 
     fresh.manifest = bytes_of(*manifest);
     fresh.signature = bytes_of(*signature);
-    CheckResult result = verify(fresh.manifest, *signature, config);
+    CheckResult result = verify_manifest(fresh.manifest, *signature, config);
     if (!result) return fail(result.error());
     return {std::move(result), std::move(fresh)};
 }

@@ -1,4 +1,4 @@
-#include "assets/document_assets.h"
+#include "assets/embedded.h"
 #include "panel/document_layout.h"
 #include "platform/os.h"
 #include "support/env.h"
