@@ -4,6 +4,7 @@
 #include "app/install_state.h"
 #include "app/launch_options.h"
 #include "app/ui_input.h"
+#include "chat/drain_state.h"
 #include "chat/emote_index.h"
 #include "chat/image_cache.h"
 #include "chat/message_list.h"
@@ -67,6 +68,9 @@ struct DrawnFrame {
     platform::Vec2 pointer;
     std::bitset<platform::key_count> keys_held;
     std::bitset<platform::mouse_button_count> buttons_held;
+    // It took input or ran a command. What the widgets changed while drawing (a panel closed, a page opened) only
+    // shows in the next picture, so the next frame draws too.
+    bool acted = false;
 };
 
 struct App {
@@ -167,6 +171,7 @@ struct App {
 
     update::Updater updater;  // the update check and download, their channel and the offered release
     InstallState install;
+    chat::DrainState drain;
 };
 
 // The settings-changed mark: the autosave runs 0.8 s after the first change that is not saved yet.

@@ -8,6 +8,9 @@ namespace vc::app {
 // changes do not push the save back.
 void mark_dirty(bool& dirty, double& dirty_since, double now);
 
+// The frame-clock time after which the save is due; infinity when nothing is unsaved.
+double autosave_deadline(bool dirty, double dirty_since);
+
 // True once more than 0.8 s have passed since the first unsaved change.
 bool autosave_due(bool dirty, double dirty_since, double frame_time);
 

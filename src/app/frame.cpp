@@ -72,6 +72,12 @@ void run_command(App& app, platform::Shell& shell, win::AppCommand command) {
     }
 }
 
+// The frame's own clock-driven steps: the topmost guard, the autosave and the update check.
+double next_check(const App& app) {
+    return std::min(
+        {autosave_deadline(app.settings_dirty, app.dirty_since), next_topmost_check(app), next_timed_update_check(app)});
+}
+
 WaitHint frame_wait_hint(const App& app, const platform::Shell& shell) {
     WaitInputs in;
     in.test_mode = is_test_mode(app.run_mode);
@@ -84,7 +90,9 @@ WaitHint frame_wait_hint(const App& app, const platform::Shell& shell) {
     in.dragging = !std::holds_alternative<std::monostate>(app.drag);
     in.hovered = app.hovered;
     in.panel_open = app.panel_open;
+    in.backlog = app.drain.backlog;
     in.next_timed_event = app.next_timed_event;
+    in.next_check = next_check(app);
     in.now = shell.time();
     return wait_hint(in);
 }
@@ -111,7 +119,7 @@ DrawnFrame drawn_frame(const App& app, const platform::Shell& shell) {
                       .buttons_held = in.buttons_held};
 }
 
-void draw_frame(App& app, platform::Shell& shell) {
+void draw_frame(App& app, platform::Shell& shell, bool acted) {
     app.probes = {};
     platform::Canvas& canvas = shell.canvas();
     canvas.clear(platform::Color{0, 0, 0, 0});
@@ -120,6 +128,7 @@ void draw_frame(App& app, platform::Shell& shell) {
     canvas.use_material(std::nullopt);
     ui::drop_unseen_focus(app.ui);
     app.last_drawn = drawn_frame(app, shell);
+    app.last_drawn->acted = acted;
 }
 
 }  // namespace
@@ -128,6 +137,7 @@ bool frame_needs_drawing(const App& app, const platform::Shell& shell, const Fra
     if (is_test_mode(app.run_mode) || !app.last_drawn || shell.picture_lost()) return true;
     if (news.commands || news.worker_results) return true;
     const DrawnFrame& last = *app.last_drawn;
+    if (last.acted) return true;
     if (shell.drawable_size() != last.size || app.scale != last.scale || shell.minimised() != last.minimised) {
         return true;
     }
@@ -159,7 +169,9 @@ WaitHint frame(App& app, platform::Shell& shell) {
     handle_input(app, shell);
 
     if (frame_needs_drawing(app, shell, news)) {
-        draw_frame(app, shell);
+        const bool acted =
+            news.commands || (app.last_drawn && input_changed(shell.input(), *app.last_drawn, shell.logical_size()));
+        draw_frame(app, shell, acted);
     } else {
         shell.skip_present();
     }

@@ -20,8 +20,9 @@ struct FrameNews {
 
 // Whether the frame has to draw: always in the test modes, on the first frame and after the window system lost the
 // picture; else on news, input (a press, a release, typing, the wheel, a change of the held keys or buttons, a
-// move of the pointer over the window), a new size, scale or minimised state, a running fade or toast, a due timed
-// event, and while the window is hovered, dragged or shows the panel or a dialog.
+// move of the pointer over the window), in the frame after one that took input or ran a command, on a new size,
+// scale or minimised state, a running fade or toast, a due timed event, and while the window is hovered, dragged
+// or shows the panel or a dialog.
 bool frame_needs_drawing(const App& app, const platform::Shell& shell, const FrameNews& news);
 
 // A display-scale change that large invalidates every cached layout; smaller wobbles are ignored.

@@ -3,6 +3,7 @@
 #include "platform/os.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vc::app {
 
@@ -19,18 +20,33 @@ bool covered_by_foreground(std::span<const platform::StackedWindow> above, const
     });
 }
 
+namespace {
+
+platform::WindowServices* watched_window(const App& app) {
+    if (!app.hwnd || !app.shown || !app.topmost_applied) return nullptr;
+    return app.window_services.get();
+}
+
+}  // namespace
+
 void topmost_guard(App& app) {
     if (app.frame_time - app.last_topmost_check < kTopmostCheckSeconds) return;
     app.last_topmost_check = app.frame_time;
-    platform::WindowServices* window = app.hwnd ? app.window_services.get() : nullptr;
-    if (window == nullptr || !app.shown || !app.topmost_applied) return;
+    platform::WindowServices* window = watched_window(app);
+    if (window == nullptr) return;
     const auto foreground = window->foreground_process();
-    if (!foreground) return;
     const std::uint32_t own = platform::process_id();
+    // With our own window in front nothing can cover us, and the walk over the stack is spared.
+    if (!foreground || *foreground == own) return;
     const platform::PixelRect ours = window->window_rect();
     if (covered_by_foreground(window->windows_above(kTopmostWalkLimit), ours, *foreground, own)) {
         window->put_back_on_top();
     }
+}
+
+double next_topmost_check(const App& app) {
+    if (!app.settings.always_on_top || watched_window(app) == nullptr) return std::numeric_limits<double>::infinity();
+    return app.last_topmost_check + kTopmostCheckSeconds;
 }
 
 }  // namespace vc::app

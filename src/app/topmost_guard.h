@@ -26,4 +26,7 @@ bool covered_by_foreground(std::span<const platform::StackedWindow> above, const
 // window that was put on top.
 void topmost_guard(App& app);
 
+// The frame-clock time of the guard's next look; infinity while it has no window to watch.
+double next_topmost_check(const App& app);
+
 }  // namespace vc::app

@@ -6,6 +6,7 @@
 #include "update/check_day.h"
 
 #include <chrono>
+#include <limits>
 #include <utility>
 
 namespace vc::app {
@@ -110,11 +111,15 @@ void handle_download(App& app, update::DownloadDone done) {
 }  // namespace
 
 void timed_update_check(App& app) {
-    if (app.install.installer_launched || app.frame_time < app.next_update_check) return;
+    if (app.frame_time < next_timed_update_check(app)) return;
     app.next_update_check = app.frame_time + update::kCheckIntervalSeconds;
     const bool first_today =
         update::first_check_today(app.settings.last_daily_check, std::chrono::system_clock::now());
     update::start_update_check(app.updater, false, first_today);
+}
+
+double next_timed_update_check(const App& app) {
+    return app.install.installer_launched ? std::numeric_limits<double>::infinity() : app.next_update_check;
 }
 
 bool take_update_event(App& app) {

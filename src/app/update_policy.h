@@ -18,6 +18,8 @@ inline constexpr std::string_view kInstallAtExitParameters = "/VERYSILENT /SUPPR
 // handled); then, in normal mode, the six-hourly check, until an installer was started.
 bool take_update_event(App& app);
 void timed_update_check(App& app);
+// The frame-clock time of the next timed check; infinity once an installer was started.
+double next_timed_update_check(const App& app);
 void handle_update_event(App& app, update::UpdateEvent event);
 
 // The install button of the updates page and of the dialogs: installs the downloaded update of the offered

@@ -1,28 +1,30 @@
 #include "app/wait_hint.h"
 
+#include <algorithm>
+
 namespace vc::app {
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Seconds until the next timed event, within [0, 0.1]; NaN counts as due now.
-WaitHint until_next_event(double next, double now) {
+// The time until `next`, within [0, kLongestWait]; NaN counts as due now.
+WaitHint until(double next, double now) {
     const double remaining = next - now;
     if (!(remaining > 0.0)) return WaitHint::zero();
-    if (remaining >= 0.1) return 100ms;
+    if (remaining >= std::chrono::duration<double>(kLongestWait).count()) return kLongestWait;
     return std::chrono::round<WaitHint>(std::chrono::duration<double>(remaining));
 }
 
 }  // namespace
 
 WaitHint wait_hint(const WaitInputs& in) {
-    if (in.test_mode) return WaitHint::zero();
-    if (in.has_main_window && (!in.shown || in.minimised)) return 100ms;
+    if (in.test_mode || in.backlog) return WaitHint::zero();
+    if (in.has_main_window && (!in.shown || in.minimised)) return until(in.next_check, in.now);
     if (!in.overlay_active && (in.hovered || in.dragging || in.panel_open)) return WaitHint::zero();
     if (in.toast_set) return 8ms;
     if (in.animating) return in.overlay_active ? 8ms : 18ms;
-    return until_next_event(in.next_timed_event, in.now);
+    return until(std::min(in.next_timed_event, in.next_check), in.now);
 }
 
 WaitHint refresh_pacing(double seconds_since_last_frame, double refresh_hz) {

@@ -113,29 +113,45 @@ platform::Vec2 logical_size(const App& app, const platform::Shell& shell) {
     return {static_cast<float>(px.width) / app.scale, static_cast<float>(px.height) / app.scale};
 }
 
-ScreenPoint screen_cursor(const App& app, const platform::Shell& shell) {
-    if (app.hwnd && app.window_services) {
-        if (const auto p = app.window_services->pointer()) return {p->x, p->y};
-    }
-    const platform::PixelRect r = shell.window_rect();
-    const platform::Vec2 p = shell.input().pointer;
-    const double s = shell.display_scale();
-    return {saturate(r.x + std::lround(p.x * s)), saturate(r.y + std::lround(p.y * s))};
+namespace {
+
+std::optional<platform::PointerState> global_pointer(const App& app) {
+    if (app.hwnd && app.window_services) return app.window_services->pointer();
+    return std::nullopt;
 }
 
-PointerPoll poll_pointer(const App& app, const platform::Shell& shell) {
+ScreenPoint cursor_on_screen(const std::optional<platform::PointerState>& global, const platform::Shell& shell,
+                             platform::PixelRect window) {
+    if (global) return {global->x, global->y};
+    const platform::Vec2 p = shell.input().pointer;
+    const double s = shell.display_scale();
+    return {saturate(window.x + std::lround(p.x * s)), saturate(window.y + std::lround(p.y * s))};
+}
+
+// The frame looks at the pointer once: on X11 each question about it or the window is a round trip to the server.
+struct FramePointer {
+    PointerPoll poll;
+    ScreenPoint cursor;
+};
+
+FramePointer poll_pointer(const App& app, const platform::Shell& shell) {
     const platform::InputState& in = shell.input();
-    PointerPoll poll{.position = in.pointer, .over_window = true, .primary_held = in.held(platform::MouseButton::Left)};
-    if (!has_main_window(app)) return poll;
-    const ScreenPoint cursor = screen_cursor(app, shell);
     const platform::PixelRect r = shell.window_rect();
-    poll.position = {static_cast<float>(cursor.x - r.x) / app.scale, static_cast<float>(cursor.y - r.y) / app.scale};
-    if (app.window_services) {
-        if (const auto p = app.window_services->pointer()) poll.primary_held = p->primary_down;
-        // A window in front of ours under the cursor takes the pointer, even where ours lies beneath it.
-        poll.over_window = app.window_services->owns_point(cursor.x, cursor.y);
-    }
-    return poll;
+    const std::optional<platform::PointerState> global = global_pointer(app);
+    FramePointer f{.poll = {.position = in.pointer, .over_window = true, .primary_held = in.held(platform::MouseButton::Left)},
+                   .cursor = cursor_on_screen(global, shell, r)};
+    if (!has_main_window(app)) return f;
+    f.poll.position = {static_cast<float>(f.cursor.x - r.x) / app.scale, static_cast<float>(f.cursor.y - r.y) / app.scale};
+    if (global) f.poll.primary_held = global->primary_down;
+    // A window in front of ours under the cursor takes the pointer, even where ours lies beneath it.
+    if (app.window_services) f.poll.over_window = app.window_services->owns_point(f.cursor.x, f.cursor.y);
+    return f;
+}
+
+}  // namespace
+
+ScreenPoint screen_cursor(const App& app, const platform::Shell& shell) {
+    return cursor_on_screen(global_pointer(app), shell, shell.window_rect());
 }
 
 void drag_step(App& app, platform::Shell& shell, UiInput& input, ScreenPoint cursor, bool primary_held) {
@@ -185,10 +201,11 @@ bool chrome_press(App& app, platform::Shell& shell, const UiInput& input, const 
 }
 
 void handle_input(App& app, platform::Shell& shell) {
-    const PointerPoll pointer = poll_pointer(app, shell);
-    app.input = make_ui_input(shell.input(), pointer, logical_size(app, shell), [&] { return shell.clipboard_text(); });
+    const FramePointer pointer = poll_pointer(app, shell);
+    app.input =
+        make_ui_input(shell.input(), pointer.poll, logical_size(app, shell), [&] { return shell.clipboard_text(); });
     app.hovered = app.input.pointer_present && !app.overlay_active;
-    drag_step(app, shell, app.input, screen_cursor(app, shell), pointer.primary_held);
+    drag_step(app, shell, app.input, pointer.cursor, pointer.poll.primary_held);
 }
 
 }  // namespace vc::app

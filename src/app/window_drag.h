@@ -34,7 +34,6 @@ bool storable_rect(platform::PixelRect rect);
 platform::Vec2 logical_size(const App& app, const platform::Shell& shell);
 // Polled from the window services, so it is known even while clicks pass through; else from the shell.
 ScreenPoint screen_cursor(const App& app, const platform::Shell& shell);
-PointerPoll poll_pointer(const App& app, const platform::Shell& shell);
 
 // Continues, ends or starts a drag, then sets the pointer shape. A press that starts an edge resize is cleared
 // from `input` so that nothing else in the frame reacts to it.

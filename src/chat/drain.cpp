@@ -2,6 +2,7 @@
 
 #include "chat/handle_message.h"
 #include "net/emote_fetch_start.h"
+#include "platform/free_memory.h"
 #include "texts/text_table.h"
 #include "unicode/case.h"
 
@@ -142,6 +143,9 @@ std::size_t drain_events(App& app, platform::Canvas& canvas) {
         apply(app, canvas, std::move(*event));
         ++applied;
     }
+    const bool backlog = applied == kEventsPerFrame;
+    if (app.drain.backlog && !backlog) platform::return_free_memory();
+    app.drain.backlog = backlog;
     return applied;
 }
 

@@ -12,7 +12,9 @@ namespace vc::chat {
 inline constexpr std::size_t kEventsPerFrame = 400;
 
 // Takes the waiting events without blocking, in arrival order, and applies each; returns how many it applied.
-// Image results are uploaded to the canvas here, the only place besides the start-up that makes textures.
+// Image results are uploaded to the canvas here, the only place besides the start-up that makes textures. Notes in
+// app.drain whether it stopped at the limit; the drain that ends a backlog hands the memory the burst took back to
+// the system.
 std::size_t drain_events(app::App& app, platform::Canvas& canvas);
 
 }  // namespace vc::chat

@@ -9,8 +9,9 @@
 
 // An unbounded first-in-first-out channel between threads. Senders are cheap to copy (one per worker); there is
 // one receiver. Sending never blocks; once the receiver is gone a send fails and hands the value back. A channel may
-// carry a notifier that every successful send calls after queueing, for a receiver that waits on something other
-// than the channel (the UI thread waits for window events).
+// carry a notifier for a receiver that waits on something other than the channel (the UI thread waits for window
+// events): a send that finds the queue empty calls it after queueing. Sends onto a non-empty queue do not, as the
+// receiver has news waiting already; it must take everything, or come back by itself for what it left.
 namespace vc::net {
 
 template <class T>
@@ -48,13 +49,15 @@ public:
 
         // Nothing on success; the value itself when the receiver is gone.
         std::optional<T> send(T value) {
+            bool was_empty = false;
             {
                 std::lock_guard lock(state_->mutex);
                 if (!state_->receiver_alive) return std::optional<T>(std::move(value));
+                was_empty = state_->queue.empty();
                 state_->queue.push_back(std::move(value));
             }
             state_->ready.notify_one();
-            if (state_->notify != nullptr) state_->notify();
+            if (was_empty && state_->notify != nullptr) state_->notify();
             return std::nullopt;
         }
 

@@ -25,8 +25,9 @@ public:
     // another id of ours. Registering a live id again replaces it.
     virtual bool register_hotkey(std::uint32_t id, std::uint32_t modifiers, std::uint32_t vk) = 0;
     virtual void unregister_hotkey(std::uint32_t id) = 0;
-    // The ids pressed since the last call, oldest first. Never blocks. On Windows the presses arrive at the tray
-    // window as messages instead, so there this is always empty.
+    // The ids pressed since the last call, oldest first. Never blocks. On Linux a press wakes the UI thread
+    // (wake_ui), which then takes it here. On Windows the presses arrive at the tray window as messages instead,
+    // which wake the loop themselves, so there this is always empty.
     virtual std::vector<std::uint32_t> take_presses() = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "win/hotkeys.h"
 #include "app/app.h"
 #include "platform/global_hotkeys.h"
+#include "platform/wake.h"
 #include "win/command_queue.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -20,6 +22,7 @@ namespace vc {
 namespace {
 
 using win::AppCommand;
+using namespace std::chrono_literals;
 
 // Normal mode with a main window and the real backend, as the start-up leaves it.
 class GlobalHotkeysTest : public ::testing::Test {
@@ -70,6 +73,29 @@ TEST_F(GlobalHotkeysTest, PressesQueueTheirCommandsWithAndWithoutTheLockKeys) {
     // Released, the keys belong to nobody again.
     win::release_hotkeys(app);
     EXPECT_EQ(commands_after("key ctrl+shift+v"), std::vector<AppCommand>{});
+}
+
+TEST_F(GlobalHotkeysTest, APressWakesTheWaitingLoopOnceUntilItIsTaken) {
+    static std::atomic<int> wakes{0};
+    wakes = 0;
+    const platform::ScopedWakeHandler handler([] { ++wakes; });
+    win::register_hotkeys(app);
+    ASSERT_TRUE(app.settings_hotkey_ok);
+    (void)app.hotkeys->take_presses();
+    wakes = 0;
+
+    ASSERT_EQ(std::system("xdotool key ctrl+shift+v"), 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (wakes == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    ASSERT_GT(wakes, 0) << "the press woke the loop without anyone polling";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LE(wakes, 2) << "an unread press wakes the loop once, not in a loop";
+
+    win::poll_hotkeys(app);
+    EXPECT_EQ(win::take_commands(), std::vector<AppCommand>{AppCommand::SettingsHotkey});
+    const int after_taking = wakes;
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(wakes, after_taking) << "nothing new, no wake-up";
 }
 
 TEST_F(GlobalHotkeysTest, HoldingTheKeysDownIsOnePress) {

@@ -46,7 +46,7 @@ TEST(Channel, SendHandsTheValueBackOnceTheReceiverIsGone) {
     EXPECT_EQ(sender.send("kept"), "kept");
 }
 
-TEST(Channel, EverySuccessfulSendCallsTheNotifierAfterQueueing) {
+TEST(Channel, ASendOntoAnEmptyQueueCallsTheNotifierAfterQueueing) {
     static std::atomic<int> notified{0};
     static Channel<int>::Receiver* seen_by = nullptr;
     static int queued_when_notified = 0;
@@ -58,12 +58,24 @@ TEST(Channel, EverySuccessfulSendCallsTheNotifierAfterQueueing) {
     seen_by = &rx;
     EXPECT_FALSE(tx.send(1));
     EXPECT_FALSE(tx.send(2));
-    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(notified, 2) << "the notifier took each value, so each send found the queue empty";
     EXPECT_EQ(queued_when_notified, 2) << "the value is queued before the receiver is told";
+
+    // A burst wakes the receiver once; what it leaves waiting is its own to come back for.
     seen_by = nullptr;
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(tx.send(i));
+    EXPECT_EQ(notified, 3);
+    EXPECT_EQ(rx.try_receive(), 0);
+    EXPECT_FALSE(tx.send(100));
+    EXPECT_EQ(notified, 3) << "values were still waiting";
+    while (rx.try_receive()) {
+    }
+    EXPECT_FALSE(tx.send(101));
+    EXPECT_EQ(notified, 4) << "drained, the next send wakes the receiver again";
+
     { auto gone = std::move(rx); }
     EXPECT_TRUE(tx.send(3));
-    EXPECT_EQ(notified, 2) << "a failed send tells nobody";
+    EXPECT_EQ(notified, 4) << "a failed send tells nobody";
 }
 
 TEST(Channel, ReplacingAReceiverClosesItsChannel) {

@@ -1,10 +1,13 @@
 #include "app/app.h"
 #include "app/frame.h"
 #include "app/startup.h"
+#include "chat/drain.h"
 #include "chat/handle_message.h"
 #include "platform/wake.h"
 #include "support/chat_messages.h"
+#include "platform/os.h"
 #include "support/fake_shell.h"
+#include "support/fake_window_services.h"
 #include "support/temp_dir.h"
 #include "support/local_services.h"
 #include "win/command_queue.h"
@@ -169,9 +172,9 @@ TEST_F(FrameTest, WaitHintFollowsTheWindowState) {
     app.run_mode = RunMode::Screenshot;
     EXPECT_EQ(run_at(1.0), WaitHint{0});
     app.run_mode = RunMode::Normal;
-    EXPECT_EQ(run_at(2.0), std::chrono::milliseconds(100));
+    EXPECT_EQ(run_at(2.0), kLongestWait);
     shell.is_minimised = true;
-    EXPECT_EQ(run_at(3.0), std::chrono::milliseconds(100));
+    EXPECT_EQ(run_at(3.0), kLongestWait);
 }
 
 TEST_F(FrameTest, AFrameWithNothingNewDrawsAndPresentsNothingButKeepsItsOtherSteps) {
@@ -180,7 +183,7 @@ TEST_F(FrameTest, AFrameWithNothingNewDrawsAndPresentsNothingButKeepsItsOtherSte
     app.ui.focus = 1;
     app.frame_time = 1.0;
     mark_settings_changed(app);
-    EXPECT_EQ(run_at(1.5), WaitHint{100ms});
+    EXPECT_EQ(run_at(1.5), WaitHint{300ms}) << "the loop sleeps until the autosave is due";
     EXPECT_TRUE(skipped());
     EXPECT_EQ(app.ui.focus, std::optional<std::uint64_t>{1}) << "no widget lost its focus for not being drawn";
     run_at(2.0);
@@ -234,6 +237,27 @@ TEST_F(FrameTest, EachKindOfNewsDrawsAndPresents) {
     }
 }
 
+TEST_F(FrameTest, AFrameThatTookInputDrawsTheNextOneTooForWhatItsWidgetsChanged) {
+    // Escape closes the panel while the panel draws; the picture without it is the next frame's.
+    app.panel_open = true;
+    run_at(1.0);
+    shell.input_state.keys_pressed.set(static_cast<std::size_t>(platform::Key::Escape));
+    run_at(2.0);
+    ASSERT_TRUE(drew());
+    ASSERT_FALSE(app.panel_open);
+    shell.input_state = {};
+    shell.input_state.pointer = {-1, -1};
+    run_at(3.0);
+    EXPECT_TRUE(drew()) << "the chat without the panel";
+    run_at(4.0);
+    EXPECT_TRUE(skipped()) << "and then nothing more";
+
+    win::push_command(AppCommand::HistoryHotkey);
+    run_at(5.0);
+    run_at(6.0);
+    EXPECT_TRUE(drew()) << "a command is followed by a frame too";
+}
+
 TEST_F(FrameTest, AnAnimatedEmoteDrawsWhenItsNextPictureIsDueAndNotBefore) {
     app.overlay_active = true;
     app.settings.hide_messages = false;
@@ -257,7 +281,7 @@ TEST_F(FrameTest, AnAnimatedEmoteDrawsWhenItsNextPictureIsDueAndNotBefore) {
     app.settings.animate_emotes = false;
     run_at(10.31);
     EXPECT_TRUE(drew());
-    EXPECT_EQ(run_at(10.41), WaitHint{100ms}) << "a still emote wakes nothing";
+    EXPECT_EQ(run_at(10.41), kLongestWait) << "a still emote wakes nothing";
     EXPECT_TRUE(skipped());
 }
 
@@ -284,7 +308,52 @@ TEST_F(FrameTest, TheHideFadeStartsOnTimeWhileTheLoopSleepsByTheHint) {
     EXPECT_LE(*first_at_or_after, 9.001) << "the hide starts on time";
     EXPECT_GE(drawn.back(), 9.6) << "the fade runs to its end";
     EXPECT_LE(drawn.back(), 9.7) << "and nothing is drawn after it";
-    EXPECT_LE(quiet_frames, 80) << "between the fades the loop wakes only for its periodic checks";
+    EXPECT_LE(quiet_frames, 8) << "between the fades the loop wakes about once a second";
+}
+
+// The loop as the shell runs it over an idle overlay: nothing else wakes it, yet the topmost guard, the autosave
+// and the update check each run on time.
+TEST_F(FrameTest, TheFramesOwnStepsRunOnTimeWhileTheLoopSleepsByTheHint) {
+    app.overlay_active = true;
+    app.shown = app.topmost_applied = app.settings.always_on_top = true;
+    auto services = std::make_unique<test::FakeWindowServices>();
+    test::FakeWindowServices& window = *services;
+    window.foreground = platform::process_id() + 1;
+    window.above = {{*window.foreground, true, window.rect}};
+    app.window_services = std::move(services);
+    app.frame_time = 1.0;
+    mark_settings_changed(app);
+    app.next_update_check = 2.5;
+
+    std::vector<double> raised;
+    double saved_at = -1.0, checked_at = -1.0;
+    int frames = 0;
+    for (double clock = 1.0; clock < 4.0; ++frames) {
+        window.calls.clear();
+        const WaitHint hint = run_at(clock);
+        if (std::ranges::count(window.calls, std::string("back on top")) > 0) raised.push_back(clock);
+        if (saved_at < 0.0 && !app.settings_dirty) saved_at = clock;
+        if (checked_at < 0.0 && app.next_update_check > 2.5) checked_at = clock;
+        clock += std::max(std::chrono::duration<double>(hint).count(), 0.001);
+    }
+    EXPECT_NEAR(saved_at, 1.8, 0.002);
+    EXPECT_NEAR(checked_at, 2.5, 0.002);
+    ASSERT_EQ(raised.size(), 12u) << "a look every quarter second from 1.0 to 3.75";
+    for (std::size_t i = 1; i < raised.size(); ++i) EXPECT_NEAR(raised[i] - raised[i - 1], 0.25, 0.002);
+    EXPECT_LE(frames, 24) << "the loop woke for these steps only";
+    (void)app.updater.receiver->receive();  // the check's worker reports, and is done
+}
+
+TEST_F(FrameTest, ABurstKeepsTheLoopRunningUntilItIsAllTakenIn) {
+    // One wake-up announces the whole burst, so the frame must come back for what its drain left waiting.
+    for (std::size_t i = 0; i < chat::kEventsPerFrame + 10; ++i) {
+        (void)app.event_tx->send(net::ChatEvent{net::event::Message{test::system_line("burst")}});
+    }
+    EXPECT_EQ(run_at(1.0), WaitHint::zero());
+    EXPECT_TRUE(app.drain.backlog);
+    EXPECT_GT(run_at(1.01), WaitHint::zero());
+    EXPECT_FALSE(app.drain.backlog);
+    EXPECT_FALSE(app.event_rx->try_receive());
 }
 
 TEST_F(FrameTest, AChatLineFromAWorkerWakesTheWaitingLoopAndIsDrawnInTheNextFrame) {

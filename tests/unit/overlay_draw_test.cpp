@@ -91,10 +91,10 @@ TEST_F(OverlayDrawTest, TheOverlayWakesForFadesAndSleepsUntilTheNextHide) {
     chat::handle_chat_message(app, test::chat_line("hello"));
     EXPECT_EQ(run_at(10.0), 8ms) << "fading in";
     EXPECT_EQ(run_at(10.1), 8ms);
-    EXPECT_EQ(run_at(13.0), 100ms) << "the hide is 5 s away: the longest sleep";
+    EXPECT_EQ(run_at(13.0), app::kLongestWait) << "the hide is 5 s away: the longest sleep";
     EXPECT_EQ(run_at(17.95), 50ms) << "woken for the fade-out";
     EXPECT_EQ(run_at(18.3), 8ms) << "fading out";
-    EXPECT_EQ(run_at(20.0), 100ms) << "hidden: nothing left to draw";
+    EXPECT_EQ(run_at(20.0), app::kLongestWait) << "hidden: nothing left to draw";
     EXPECT_EQ(app.probes.messages_drawn, 0u);
 }
 

@@ -31,7 +31,7 @@ TEST(WaitHint, FirstRuleThatAppliesWins) {
         return in;
     };
     const Case cases[] = {
-        {"window idle", idle_window(), 100ms},
+        {"window idle", idle_window(), kLongestWait},
         {"window hovered", with(idle_window(), [](auto& in) { in.hovered = true; }), 0ms},
         {"window drag", with(idle_window(), [](auto& in) { in.dragging = true; }), 0ms},
         {"panel open", with(idle_window(), [](auto& in) { in.panel_open = true; }), 0ms},
@@ -40,13 +40,21 @@ TEST(WaitHint, FirstRuleThatAppliesWins) {
         {"window fade", with(idle_window(), [](auto& in) { in.animating = true; }), 18ms},
         {"window event in 0.05 s", with(idle_window(), [](auto& in) { in.now = 1.0, in.next_timed_event = 1.05; }),
          50ms},
+        {"window check in 0.25 s", with(idle_window(), [](auto& in) { in.now = 1.0, in.next_check = 1.25; }), 250ms},
+        {"backlog", with(idle_window(), [](auto& in) { in.backlog = true; }), 0ms},
 
-        {"hidden", with(idle_window(), [](auto& in) { in.shown = false; }), 100ms},
-        {"minimised", with(idle_window(), [](auto& in) { in.minimised = true; }), 100ms},
+        {"hidden", with(idle_window(), [](auto& in) { in.shown = false; }), kLongestWait},
+        {"minimised", with(idle_window(), [](auto& in) { in.minimised = true; }), kLongestWait},
+        {"hidden wakes for its check",
+         with(idle_window(), [](auto& in) { in.shown = false, in.now = 2.0, in.next_check = 2.5; }), 500ms},
+        {"hidden draws no timed event",
+         with(idle_window(), [](auto& in) { in.shown = false, in.now = 2.0, in.next_timed_event = 2.01; }),
+         kLongestWait},
         {"hidden beats hover",
-         with(idle_window(), [](auto& in) { in.shown = false, in.hovered = in.panel_open = true; }), 100ms},
+         with(idle_window(), [](auto& in) { in.shown = false, in.hovered = in.panel_open = true; }), kLongestWait},
         {"minimised overlay beats animation",
-         with(idle_overlay(), [](auto& in) { in.minimised = in.animating = true; }), 100ms},
+         with(idle_overlay(), [](auto& in) { in.minimised = in.animating = true; }), kLongestWait},
+        {"a backlog beats hidden", with(idle_window(), [](auto& in) { in.shown = false, in.backlog = true; }), 0ms},
         {"hidden without a main window does not count",
          with(idle_window(), [](auto& in) { in.has_main_window = in.shown = false, in.hovered = true; }), 0ms},
         {"minimised without a main window does not count",
@@ -58,9 +66,15 @@ TEST(WaitHint, FirstRuleThatAppliesWins) {
 
         {"overlay fade", with(idle_overlay(), [](auto& in) { in.animating = true; }), 8ms},
         {"overlay toast", with(idle_overlay(), [](auto& in) { in.toast_set = true; }), 8ms},
-        {"overlay ignores hover", with(idle_overlay(), [](auto& in) { in.hovered = in.dragging = true; }), 100ms},
-        {"overlay nothing timed", idle_overlay(), 100ms},
-        {"overlay event in 3 s", with(idle_overlay(), [](auto& in) { in.next_timed_event = 13.0; }), 100ms},
+        {"overlay ignores hover", with(idle_overlay(), [](auto& in) { in.hovered = in.dragging = true; }),
+         kLongestWait},
+        {"overlay nothing timed", idle_overlay(), kLongestWait},
+        {"overlay event in 3 s", with(idle_overlay(), [](auto& in) { in.next_timed_event = 13.0; }), kLongestWait},
+        {"overlay check before the event",
+         with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.5, in.next_check = 10.25; }), 250ms},
+        {"overlay event before the check",
+         with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.05, in.next_check = 10.25; }), 50ms},
+        {"overlay check passed", with(idle_overlay(), [](auto& in) { in.next_check = 9.0; }), 0ms},
         {"overlay event in 0.05 s", with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.05; }), 50ms},
         // 10.03 - 10.0 is a hair below 0.03 in binary; the hint is the nearest nanosecond.
         {"overlay event in 0.03 s", with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.03; }), 30ms},
@@ -68,7 +82,8 @@ TEST(WaitHint, FirstRuleThatAppliesWins) {
         {"overlay event due", with(idle_overlay(), [](auto& in) { in.next_timed_event = 10.0; }), 0ms},
         {"overlay event passed", with(idle_overlay(), [](auto& in) { in.next_timed_event = 4.0; }), 0ms},
         {"overlay event NaN", with(idle_overlay(), [](auto& in) { in.next_timed_event = NAN; }), 0ms},
-        {"overlay without a main window", with(idle_overlay(), [](auto& in) { in.has_main_window = false; }), 100ms},
+        {"overlay without a main window", with(idle_overlay(), [](auto& in) { in.has_main_window = false; }),
+         kLongestWait},
     };
     for (const auto& c : cases) EXPECT_EQ(wait_hint(c.in), c.expected) << c.name;
 }

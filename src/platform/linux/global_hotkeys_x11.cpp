@@ -1,5 +1,8 @@
 #include "platform/global_hotkeys.h"
 
+#include "platform/linux/readable_wake.h"
+#include "platform/wake.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -7,10 +10,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 // Grabs live on a connection of our own, so that the shell's event queue never sees the key presses and the grabs
-// end with it.
+// end with it. A press wakes the UI thread out of its wait for window events, like a window event would.
 namespace vc::platform {
 namespace {
 
@@ -68,8 +72,12 @@ public:
         // Auto-repeat then sends presses without releases in between, which tells a held key from a new press.
         Bool supported = False;
         XkbSetDetectableAutoRepeat(dpy_, True, &supported);
+        wake_.emplace(ConnectionNumber(dpy_));
     }
-    ~X11GlobalHotkeys() override { XCloseDisplay(dpy_); }
+    ~X11GlobalHotkeys() override {
+        wake_.reset();  // the watch ends before its descriptor closes
+        XCloseDisplay(dpy_);
+    }
     X11GlobalHotkeys(const X11GlobalHotkeys&) = delete;
     X11GlobalHotkeys& operator=(const X11GlobalHotkeys&) = delete;
 
@@ -86,9 +94,11 @@ public:
         if (!grab_all_variants(grab)) {
             ungrab_all_variants(grab);
             XSync(dpy_, False);
+            wake_for_queued();
             return false;
         }
         grabs_.push_back(grab);
+        wake_for_queued();
         return true;
     }
 
@@ -120,6 +130,7 @@ public:
                 }
             }
         }
+        if (wake_) wake_->taken();
         return pressed;
     }
 
@@ -131,6 +142,12 @@ private:
         bool no_repeat = false;
         bool held = false;
     };
+
+    // A sync reads whatever the server sent meanwhile, a press too, into the queue, where the watch on the connection
+    // cannot see it.
+    void wake_for_queued() {
+        if (XEventsQueued(dpy_, QueuedAlready) > 0) wake_ui();
+    }
 
     // The modifier that NumLock sets on this server (usually Mod2); 0 when no key is NumLock.
     static unsigned numlock_mask(Display* dpy) {
@@ -176,6 +193,7 @@ private:
     Window root_;
     unsigned numlock_;
     std::vector<Grab> grabs_;
+    std::optional<ReadableWake> wake_;
 };
 
 }  // namespace

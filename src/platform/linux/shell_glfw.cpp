@@ -104,6 +104,16 @@ public:
             if (active_ != nullptr) active_->refresh_hz_.reset();
         });
         glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { self(w).picture_lost_ = true; });
+        // Size and iconified state as the window system announces them: asking for them is a round trip to the X
+        // server, and the frame wants them several times.
+        glfwGetFramebufferSize(window_, &drawable_.width, &drawable_.height);
+        glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int width, int height) {
+            self(w).drawable_ = {width, height};
+        });
+        iconified_ = glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE;
+        glfwSetWindowIconifyCallback(window_, [](GLFWwindow* w, int iconified) {
+            self(w).iconified_ = iconified == GLFW_TRUE;
+        });
         glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
             self(w).input_.scroll(static_cast<float>(dx), static_cast<float>(dy));
         });
@@ -190,7 +200,7 @@ public:
     void show() override { glfwShowWindow(window_); }
     void hide() override { glfwHideWindow(window_); }
     bool visible() const override { return glfwGetWindowAttrib(window_, GLFW_VISIBLE) == GLFW_TRUE; }
-    bool minimised() const override { return glfwGetWindowAttrib(window_, GLFW_ICONIFIED) == GLFW_TRUE; }
+    bool minimised() const override { return iconified_; }
     void set_floating(bool on_top) override { glfwSetWindowAttrib(window_, GLFW_FLOATING, on_top); }
     void set_focus_on_show(bool focus) override { glfwSetWindowAttrib(window_, GLFW_FOCUS_ON_SHOW, focus); }
 
@@ -290,7 +300,6 @@ private:
         float sx = 1, sy = 1;
         glfwGetWindowContentScale(window_, &sx, &sy);
         scale_ = sx > 0 ? sx : 1.0f;
-        glfwGetFramebufferSize(window_, &drawable_.width, &drawable_.height);
         double x = 0, y = 0;
         glfwGetCursorPos(window_, &x, &y);  // window coordinates are physical pixels on X11
         input_.pointer({static_cast<float>(x) / scale_, static_cast<float>(y) / scale_});
@@ -308,6 +317,7 @@ private:
     float scale_ = 1;
     mutable std::optional<double> refresh_hz_;
     PixelSize drawable_;
+    bool iconified_ = false;
     bool hold_close_ = false;
     bool close_requested_ = false;
     bool stopped_ = false;

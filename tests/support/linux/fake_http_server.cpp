@@ -67,6 +67,9 @@ FakeHttpResponse FakeHttpResponse::redirect(int status, std::string location) {
 }
 
 struct FakeHttpServer::State {
+    explicit State(FakeHttpServerOptions given)
+        : options(std::move(given)), listener(options.port, options.address) {}
+
     FakeHttpServerOptions options;
     std::unique_ptr<TestTls> tls;
     LoopbackListener listener;
@@ -194,8 +197,8 @@ struct FakeHttpServer::State {
     }
 };
 
-FakeHttpServer::FakeHttpServer(FakeHttpServerOptions options) : state_(std::make_unique<State>()) {
-    state_->options = std::move(options);
+FakeHttpServer::FakeHttpServer(FakeHttpServerOptions options)
+    : state_(std::make_unique<State>(std::move(options))) {
     if (state_->options.tls) state_->tls = std::make_unique<TestTls>("Fake HTTP Test CA", state_->options.cert_names);
     state_->acceptor = std::thread([state = state_.get()] { state->run(); });
 }
@@ -209,7 +212,8 @@ FakeHttpServer::~FakeHttpServer() {
 std::uint16_t FakeHttpServer::port() const { return state_->listener.port(); }
 
 std::string FakeHttpServer::url(std::string_view target) const {
-    return (state_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port()) + std::string(target);
+    return (state_->tls ? "https://" : "http://") + state_->options.address + ":" + std::to_string(port()) +
+           std::string(target);
 }
 
 const std::filesystem::path& FakeHttpServer::ca_file() const {

@@ -60,6 +60,9 @@ struct FakeHttpServerOptions {
     bool tls = false;
     // What the server certificate is issued for; IP literals become IP entries. A fresh test CA signs it.
     std::vector<std::string> cert_names{"localhost", "127.0.0.1"};
+    // Where to listen: a loopback address, and a port (0 lets the system pick a free one).
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 0;
 };
 
 class FakeHttpServer {
@@ -70,7 +73,7 @@ public:
     ~FakeHttpServer();
 
     std::uint16_t port() const;
-    // "http://127.0.0.1:port" or "https://127.0.0.1:port", then the target.
+    // "http://address:port" or "https://address:port", then the target.
     std::string url(std::string_view target = "/") const;
     // The test CA's certificate (PEM) for the client to trust; empty without TLS.
     const std::filesystem::path& ca_file() const;

@@ -110,6 +110,8 @@ bool FakeWsConnection::send_close(std::optional<std::uint16_t> code) {
 void FakeWsConnection::close() { io_->drop(); }
 
 struct FakeWsServer::State {
+    explicit State(FakeWsServerOptions given) : options(std::move(given)), listener(options.port) {}
+
     FakeWsServerOptions options;
     std::unique_ptr<TestTls> tls;
     LoopbackListener listener;
@@ -168,8 +170,7 @@ struct FakeWsServer::State {
     }
 };
 
-FakeWsServer::FakeWsServer(FakeWsServerOptions options) : state_(std::make_unique<State>()) {
-    state_->options = std::move(options);
+FakeWsServer::FakeWsServer(FakeWsServerOptions options) : state_(std::make_unique<State>(std::move(options))) {
     if (state_->options.tls) {
         state_->tls = std::make_unique<TestTls>("Fake WebSocket Test CA", state_->options.cert_names);
     }

@@ -61,6 +61,8 @@ struct FakeWsServerOptions {
     WsHandshake handshake = WsHandshake::Accept;
     // Raw bytes sent in the same write as the 101 answer.
     std::string after_upgrade;
+    // The port on 127.0.0.1 to listen on; 0 lets the system pick a free one.
+    std::uint16_t port = 0;
 };
 
 // The server side of one client connection whose upgrade request was read.

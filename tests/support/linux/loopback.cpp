@@ -80,7 +80,9 @@ CertPtr make_cert(EVP_PKEY* key, const std::string& common_name, long serial, X5
             in6_addr addr{};
             const bool ip =
                 inet_pton(AF_INET, name.c_str(), &addr) == 1 || inet_pton(AF_INET6, name.c_str(), &addr) == 1;
-            alt += (alt.empty() ? "" : ",") + std::string(ip ? "IP:" : "DNS:") + name;
+            if (!alt.empty()) alt += ',';
+            alt += ip ? "IP:" : "DNS:";
+            alt += name;
         }
         if (!alt.empty()) add_extension(x, signer, NID_subject_alt_name, alt);
     }
@@ -272,13 +274,13 @@ void LoopbackStream::drop() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
-LoopbackListener::LoopbackListener() {
+LoopbackListener::LoopbackListener(std::uint16_t port, const std::string& address) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
     socklen_t len = sizeof addr;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 64) != 0 ||
+    if (fd_ < 0 || ::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 64) != 0 ||
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         loopback_setup_failed("listening");
     }

@@ -73,10 +73,10 @@ private:
     bool ended_ = false;
 };
 
-// A listening socket on 127.0.0.1 at a port the system picks.
+// A listening socket on a loopback address (127.0.0.1 unless given) at `port`, or at a port the system picks for 0.
 class LoopbackListener {
 public:
-    LoopbackListener();
+    explicit LoopbackListener(std::uint16_t port = 0, const std::string& address = "127.0.0.1");
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;
     ~LoopbackListener();

@@ -3,6 +3,7 @@
 #include "platform/shell.h"
 #include "platform/windows/thread_windows.h"
 #include "platform/windows/wgl_context.h"
+#include "support/shell_wake_check.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,11 @@ TEST(Win32Shell, PostedInputArrivesInTheNextFrameAndPressedLastsOneFrame) {
     });
     ASSERT_TRUE(run.result) << run.result.error().what;
     EXPECT_EQ(run.frames, 4u);
+}
+
+// A posted wake-up ends MsgWaitForMultipleObjects like any message would.
+TEST(Win32Shell, AWakeUpFromAnotherThreadEndsTheWaitBeforeTheNextFrame) {
+    test::expect_a_wake_up_to_end_the_shells_wait();
 }
 
 TEST(Win32Shell, CloseRequestsAreHeldBackWhileAskedAndEndTheLoopOtherwise) {
