@@ -3,6 +3,7 @@
 #include "net/channel_names.h"
 #include "support/env.h"
 #include "support/fake_shell.h"
+#include "support/local_services.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -90,12 +91,18 @@ struct SourceControl : ::testing::Test {
         auto [tx, rx] = net::Channel<net::ChatEvent>::make();
         app.event_tx.emplace(std::move(tx));
         app.event_rx.emplace(std::move(rx));
-        app.source_endpoints.twitch_chat = "wss://127.0.0.1:1";
+        app.source_endpoints = test::nowhere_sources();
         app.frame_time = 50.0;
         app.announced = {true, true, true};
     }
+    // The threads are detached: each is waited for until it said it ended, so none outlives the test process.
     ~SourceControl() override {
-        for (ChatSource s : {ChatSource::Twitch, ChatSource::YouTube, ChatSource::Kick}) app.sources.stop_source(s);
+        for (ChatSource s : {ChatSource::Twitch, ChatSource::YouTube, ChatSource::Kick}) {
+            if (!app.sources.running(s) || !app.event_rx) continue;
+            const std::uint64_t generation = app.sources.generation(s);
+            app.sources.stop_source(s);
+            (void)wait_for_status(s, generation, net::SourceOff{});
+        }
     }
 
     // Waits for a status of the platform with the given generation and state; the events before it are dropped.
@@ -248,7 +255,7 @@ TEST_F(SourceControl, TheChannelFieldsStartAsTheSavedChannelsSoAnApplyKeepsThem)
     test::FakeShell shell;
     // Nothing of the normal start may reach the real services.
     ServiceEndpoints local;
-    local.sources.twitch_chat = "wss://127.0.0.1:1";
+    local.sources = test::nowhere_sources();
     local.emotes = {"http://127.0.0.1:1", "http://127.0.0.1:1", "http://127.0.0.1:1", {}};
     local.updates.base = "http://127.0.0.1:1/chat";
     app = start_app(LaunchOptions{}, RunMode::Normal, shell, local);
