@@ -219,6 +219,7 @@ public:
         int at_x = 0, at_y = 0;
         // From the root to itself, the child named is the top-level window at that point.
         if (XTranslateCoordinates(dpy_, root_, root_, x, y, &at_x, &at_y, &child) == False) return false;
+        if (child == window_) return true;  // no window manager's frame around ours
         return child != None && child == x11::top_level_of(dpy_, window_);
     }
 

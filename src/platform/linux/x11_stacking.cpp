@@ -8,17 +8,18 @@
 namespace vc::platform::x11 {
 namespace {
 
-// While alive, errors on `dpy` are swallowed; those of other connections go on to the handler before. Earlier
-// requests are flushed first so that their errors still reach that handler.
+// While alive, errors of the requests made on `dpy` since its start are swallowed; every other error, an earlier
+// request's above all, goes on to the handler before. Every walk here ends with a request that has a reply, and the
+// server answers in order, so once it returned every error of its requests has been seen: no sync is needed at
+// either end, and a sync is a round trip to the server.
 class ErrorTrap {
 public:
     explicit ErrorTrap(Display* dpy) {
-        XSync(dpy, False);
         display_ = dpy;
+        first_serial_ = NextRequest(dpy);
         previous_ = XSetErrorHandler(swallow);
     }
     ~ErrorTrap() {
-        XSync(display_, False);
         XSetErrorHandler(previous_);
         display_ = nullptr;
     }
@@ -27,10 +28,11 @@ public:
 
 private:
     static int swallow(Display* dpy, XErrorEvent* event) {
-        if (dpy == display_) return 0;
+        if (dpy == display_ && event->serial >= first_serial_) return 0;
         return previous_ != nullptr ? previous_(dpy, event) : 0;
     }
     static inline Display* display_ = nullptr;
+    static inline unsigned long first_serial_ = 0;
     static inline XErrorHandler previous_ = nullptr;
 };
 
