@@ -31,8 +31,10 @@ platform::WindowServices* watched_window(const App& app) {
 
 void topmost_guard(App& app) {
     if (app.frame_time - app.last_topmost_check < kTopmostCheckSeconds) return;
-    app.last_topmost_check = app.frame_time;
     platform::WindowServices* window = watched_window(app);
+    // Where the window system announces restacks and focus changes, only a change is worth a look.
+    if (window != nullptr && window->take_stacking_news() == false) return;
+    app.last_topmost_check = app.frame_time;
     if (window == nullptr) return;
     const auto foreground = window->foreground_process();
     const std::uint32_t own = platform::process_id();
@@ -45,7 +47,11 @@ void topmost_guard(App& app) {
 }
 
 double next_topmost_check(const App& app) {
-    if (!app.settings.always_on_top || watched_window(app) == nullptr) return std::numeric_limits<double>::infinity();
+    const platform::WindowServices* window = watched_window(app);
+    // Without news waiting, the next change wakes the loop by itself.
+    if (!app.settings.always_on_top || window == nullptr || window->stacking_news_waiting() == false) {
+        return std::numeric_limits<double>::infinity();
+    }
     return app.last_topmost_check + kTopmostCheckSeconds;
 }
 

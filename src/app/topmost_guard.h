@@ -23,10 +23,11 @@ bool covered_by_foreground(std::span<const platform::StackedWindow> above, const
                            std::uint32_t foreground_process, std::uint32_t own_process);
 
 // The frame's guard, normal mode while always on top: at most every kTopmostCheckSeconds, and only for a shown
-// window that was put on top.
+// window that was put on top. Where the window services announce stacking news, only after news.
 void topmost_guard(App& app);
 
-// The frame-clock time of the guard's next look; infinity while it has no window to watch.
+// The frame-clock time of the guard's next look; infinity while it has no window to watch, or while no news waits
+// where news is announced.
 double next_topmost_check(const App& app);
 
 }  // namespace vc::app

@@ -84,6 +84,13 @@ public:
     virtual std::vector<StackedWindow> windows_above(std::size_t limit) const = 0;
     // The process of the window with the keyboard focus; nothing when no window has it.
     virtual std::optional<std::uint32_t> foreground_process() const = 0;
+    // Whether the stacking order or the focused window may have changed since the last call. Where the window
+    // system announces such changes (X11: restacks of the top-level windows, the active window) each one wakes the
+    // UI thread, and the first call says yes. Where it does not (Windows) there is no answer, and the caller looks
+    // on its own clock.
+    virtual std::optional<bool> take_stacking_news() = 0;
+    // Whether such news waits, without taking it; the same "no answer" where none is announced.
+    virtual std::optional<bool> stacking_news_waiting() const = 0;
 };
 
 // The backend for `window`; null when the window has no handle.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace vc {
 namespace {
@@ -72,6 +73,48 @@ TEST(X11Stacking, BottomPutsTheOtherWindowInFrontAndBackOnTopUndoesIt) {
     });
     EXPECT_TRUE(run.has_value()) << (run ? "" : run.error().what);
     EXPECT_EQ(frame, 15);
+}
+
+// Restacks are announced: another client raising its window is news, and it wakes a loop that waits for 30 s.
+TEST(X11Stacking, ARestackByAnotherClientIsNewsThatWakesTheWaitingLoop) {
+    const test::PlainXWindow other(kPlain);
+    ASSERT_TRUE(other.open()) << "no X display";
+    std::unique_ptr<platform::WindowServices> services;
+    int frame = 0;
+    double asleep_at = 0.0, woken_at = 0.0;
+    const auto run = platform::run_shell({}, [&](platform::Shell& shell) {
+        ++frame;
+        shell.skip_present();
+        if (frame == 1) {
+            services = platform::make_window_services(shell.native_window());
+            if (!services) shell.stop();
+        } else if (frame == 5) {
+            EXPECT_EQ(services->take_stacking_news(), std::optional<bool>{true}) << "the first look is always due";
+            EXPECT_EQ(services->take_stacking_news(), std::optional<bool>{false});
+            EXPECT_EQ(services->stacking_news_waiting(), std::optional<bool>{false});
+            XRaiseWindow(other.display(), other.window());
+            XSync(other.display(), False);
+            shell.wait_before_next_frame(30.0);
+            asleep_at = shell.time();
+        } else if (frame > 5) {
+            // The raise also sends our own window events, which may end a wait before the news is seen.
+            if (services->stacking_news_waiting() != std::optional<bool>{true}) {
+                if (shell.time() - asleep_at > 10.0) {
+                    ADD_FAILURE() << "no news of the raise";
+                    shell.stop();
+                }
+                shell.wait_before_next_frame(30.0);
+                return;
+            }
+            woken_at = shell.time();
+            EXPECT_EQ(services->take_stacking_news(), std::optional<bool>{true});
+            EXPECT_EQ(services->take_stacking_news(), std::optional<bool>{false});
+            shell.stop();
+        }
+    });
+    EXPECT_TRUE(run.has_value()) << (run ? "" : run.error().what);
+    EXPECT_LT(frame, 20);
+    EXPECT_LT(woken_at - asleep_at, 5.0) << "woken by the news, not by the time-out";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ public:
     std::optional<platform::PixelRect> covering;  // another window in front of ours, in screen pixels
     std::vector<platform::StackedWindow> above;
     std::optional<std::uint32_t> foreground;
+    std::optional<bool> stacking_news;
     std::optional<platform::PngIcon> small_icon, big_icon;
 
     void set_click_through(bool on) override {
@@ -82,6 +83,13 @@ public:
         return {above.begin(), above.begin() + static_cast<std::ptrdiff_t>(std::min(limit, above.size()))};
     }
     std::optional<std::uint32_t> foreground_process() const override { return foreground; }
+    // No answer, as on Windows, unless a test announces changes; a take leaves no news behind.
+    std::optional<bool> take_stacking_news() override {
+        const std::optional<bool> news = stacking_news;
+        if (stacking_news) stacking_news = false;
+        return news;
+    }
+    std::optional<bool> stacking_news_waiting() const override { return stacking_news; }
 };
 
 }  // namespace vc::test

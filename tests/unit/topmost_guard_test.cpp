@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,22 @@ TEST_F(TopmostGuardTest, RunsAtMostEveryQuarterSecond) {
     EXPECT_FALSE(raised_at(0.49));
     EXPECT_TRUE(raised_at(0.5));
     EXPECT_EQ(app.last_topmost_check, 0.5);
+}
+
+TEST_F(TopmostGuardTest, WhereChangesAreAnnouncedOnlyNewsIsWorthALook) {
+    EXPECT_EQ(next_topmost_check(app), kTopmostCheckSeconds) << "unannounced: a look every quarter second";
+    window->stacking_news = true;
+    EXPECT_TRUE(raised_at(1.0));
+    EXPECT_EQ(next_topmost_check(app), std::numeric_limits<double>::infinity()) << "the next change wakes the loop";
+    EXPECT_FALSE(raised_at(5.0)) << "no look without news, however long";
+    EXPECT_EQ(app.last_topmost_check, 1.0);
+
+    window->stacking_news = true;
+    EXPECT_EQ(next_topmost_check(app), 1.0 + kTopmostCheckSeconds);
+    EXPECT_TRUE(raised_at(5.1));
+    window->stacking_news = true;
+    EXPECT_FALSE(raised_at(5.2)) << "still at most every quarter second";
+    EXPECT_TRUE(raised_at(5.35)) << "and the news waited for it";
 }
 
 TEST_F(TopmostGuardTest, LooksAtNoMoreThanAThousandWindows) {

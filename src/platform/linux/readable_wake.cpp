@@ -23,6 +23,11 @@ ReadableWake::~ReadableWake() {
 }
 
 void ReadableWake::taken() {
+    woke_.store(false, std::memory_order_release);
+    arm();
+}
+
+void ReadableWake::arm() {
     {
         const std::lock_guard lock(mutex_);
         armed_ = true;
@@ -42,14 +47,17 @@ void ReadableWake::watch() {
         pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_.get(), POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
-                taken();  // look again
+                arm();  // look again
                 continue;
             }
             return;
         }
         if (fds[1].revents != 0) return;
         // A closed or failed descriptor wakes the UI thread too, which finds out when it reads.
-        if (fds[0].revents != 0) wake_ui();
+        if (fds[0].revents != 0) {
+            woke_.store(true, std::memory_order_release);
+            wake_ui();
+        }
         if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
     }
 }

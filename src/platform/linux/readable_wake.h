@@ -2,6 +2,7 @@
 
 #include "platform/linux/unique_fd.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -20,8 +21,11 @@ public:
 
     // The UI thread has read what was waiting.
     void taken();
+    // Data came since the last taken(), so the UI thread has been woken for it.
+    bool woke() const { return woke_.load(std::memory_order_acquire); }
 
 private:
+    void arm();
     void watch();
 
     int fd_;
@@ -30,6 +34,7 @@ private:
     std::condition_variable armed_changed_;
     bool armed_ = true;
     bool stopping_ = false;
+    std::atomic<bool> woke_{false};
     std::thread thread_;
 };
 

@@ -5,11 +5,13 @@
 // [x] base style: drops refused (no XdndAware), the z-order; per-pixel alpha is the shell's ARGB visual and there
 //     is no blur to turn off
 // [x] icons: the shell already sets _NET_WM_ICON from its window config, in more sizes than these two
-// [x] the windows above ours from the root's stacking order, processes from _NET_WM_PID
+// [x] the windows above ours from the root's stacking order, processes from _NET_WM_PID; restacks and the active
+//     window announced on a connection of our own (StackingWatch)
 // [x] the styles in force, read back from the server: an empty input shape, the input hint, _NET_WM_STATE_ABOVE
 //     (which only a window manager sets)
 #include "platform/window_services.h"
 
+#include "platform/linux/stacking_watch.h"
 #include "platform/linux/x11_stacking.h"
 
 #include <X11/Xatom.h>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 // Kept apart from the GLFW shell: Xlib's macros would clash with the shell's names.
 namespace vc::platform {
@@ -49,7 +52,8 @@ std::int64_t distance_squared(const PixelRect& r, std::int64_t x, std::int64_t y
 
 class X11WindowServices final : public WindowServices {
 public:
-    X11WindowServices(Display* dpy, Window window) : dpy_(dpy), window_(window), root_(DefaultRootWindow(dpy)) {}
+    X11WindowServices(Display* dpy, Window window)
+        : dpy_(dpy), window_(window), root_(DefaultRootWindow(dpy)), stacking_(StackingWatch::open(DisplayString(dpy))) {}
 
     void set_click_through(bool on) override {
         if (on) {
@@ -236,6 +240,15 @@ public:
 
     std::optional<std::uint32_t> foreground_process() const override { return x11::foreground_process(dpy_); }
 
+    std::optional<bool> take_stacking_news() override {
+        if (!stacking_) return std::nullopt;
+        return stacking_->take();
+    }
+    std::optional<bool> stacking_news_waiting() const override {
+        if (!stacking_) return std::nullopt;
+        return stacking_->waiting();
+    }
+
 private:
     Atom atom(const char* name) const { return XInternAtom(dpy_, name, False); }
 
@@ -277,6 +290,7 @@ private:
     Display* dpy_;
     Window window_;
     Window root_;
+    std::unique_ptr<StackingWatch> stacking_;  // null when a second connection cannot be opened
 };
 
 }  // namespace

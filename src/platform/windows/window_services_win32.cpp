@@ -167,6 +167,10 @@ public:
         return process;
     }
 
+    // Asking is a handful of cheap system calls, so the guard simply looks on its clock.
+    std::optional<bool> take_stacking_news() override { return std::nullopt; }
+    std::optional<bool> stacking_news_waiting() const override { return std::nullopt; }
+
 private:
     HWND hwnd_;
 };

@@ -28,6 +28,7 @@ public:
 
     bool open() const { return dpy_ != nullptr; }
     Display* display() const { return dpy_; }
+    Window window() const { return window_; }
 
 private:
     Display* dpy_;
