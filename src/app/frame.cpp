@@ -141,7 +141,7 @@ bool frame_needs_drawing(const App& app, const platform::Shell& shell, const Fra
     if (shell.drawable_size() != last.size || app.scale != last.scale || shell.minimised() != last.minimised) {
         return true;
     }
-    if (input_changed(shell.input(), last, shell.logical_size())) return true;
+    if (news.input) return true;
     if (app.animating || app.toast.text || !(app.next_timed_event > app.frame_time)) return true;
     if (!app.overlay_active && (app.hovered || app.panel_open || !std::holds_alternative<std::monostate>(app.drag))) {
         return true;
@@ -167,11 +167,10 @@ WaitHint frame(App& app, platform::Shell& shell) {
         if (shell.close_requested()) app.quit_requested = true;
     }
     handle_input(app, shell);
+    news.input = app.last_drawn && input_changed(shell.input(), *app.last_drawn, shell.logical_size());
 
     if (frame_needs_drawing(app, shell, news)) {
-        const bool acted =
-            news.commands || (app.last_drawn && input_changed(shell.input(), *app.last_drawn, shell.logical_size()));
-        draw_frame(app, shell, acted);
+        draw_frame(app, shell, news.commands || news.input);
     } else {
         shell.skip_present();
     }

@@ -16,6 +16,7 @@ WaitHint frame(App& app, platform::Shell& shell);
 struct FrameNews {
     bool commands = false;  // a tray or hotkey command ran
     bool worker_results = false;  // a chat event, an update event or a file dialog's answer was taken
+    bool input = false;  // input over the window changed since the last drawn frame
 };
 
 // Whether the frame has to draw: always in the test modes, on the first frame and after the window system lost the

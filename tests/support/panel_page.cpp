@@ -45,7 +45,7 @@ panel::PageFlags PanelPageTest::press_and_frame(std::string_view text, std::uint
         ADD_FAILURE() << "not drawn: " << text;
         return {};
     }
-    press_at(found->x + found->width / 2, found->baseline - 4);
+    press_input_on(input, *found);
     return frame();
 }
 

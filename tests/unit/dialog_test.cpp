@@ -311,7 +311,7 @@ protected:
         frame();
         const auto found = drawn(label, kSlotSemiBold, 12.5f);
         ASSERT_TRUE(found) << "not drawn: " << label;
-        test::press_input_at(input, found->x + found->width / 2, found->baseline - 4);
+        test::press_input_on(input, *found);
         frame();
     }
 

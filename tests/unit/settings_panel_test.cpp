@@ -53,7 +53,7 @@ protected:
     void press_on(std::string_view text, std::uint32_t slot, float size) {
         const auto found = test::find_text(shell.drawing, app.fonts, text, slot, size);
         ASSERT_TRUE(found) << "not drawn: " << text;
-        press_at(found->x + found->width / 2, found->baseline - 4);
+        test::press_input_on(input, *found);
     }
 
     bool saved() const { return std::filesystem::exists(*app.settings_path); }
